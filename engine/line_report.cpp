@@ -1,0 +1,87 @@
+#include "engine/line_report.h"
+
+#include <utility>
+
+#include "engine/number_text.h"
+
+const std::string_view HandicapHeader = "------------------亚洲盘口---------------------------  ";
+const std::string_view TotalHeader = "------------------大小球盘口---------------------------  ";
+const std::string_view ColumnHeader = "序号     主水               盘口               客水  ";
+
+namespace {
+
+void SwapRows(PriceTable& prices, int first, int second, Market market) {
+  for (int c = 1; c <= PriceColumnCount; ++c) {
+    const auto column = static_cast<PriceColumn>(c);
+    std::swap(prices.row(first, column, market), prices.row(second, column, market));
+  }
+}
+
+// A numeric label already ranked; split labels and the level line read as 0
+// and are never repeats.
+bool IsRepeat(const RankedTable& ranked, Market market, const std::string& label) {
+  const double line = SafeFloat(label);
+  if (line == 0) return false;
+  for (int row = 1; row <= ranked.count(market); ++row) {
+    if (SafeFloat(ranked.at(row, PriceColumn::Label, market)) == line) return true;
+  }
+  return false;
+}
+
+// The position, from `first` on, of the smallest sum; the earlier row keeps
+// ties, and a sum of 1 or less never displaces the choice.
+int SmallestSum(const PriceTable& prices, Market market, int first) {
+  int chosen = first;
+  double best = SafeFloat(prices.row(first, PriceColumn::Sum, market));
+  for (int j = first + 1; j <= MarketRowCount; ++j) {
+    const double v = SafeFloat(prices.row(j, PriceColumn::Sum, market));
+    if (v < best && v > 1) {
+      chosen = j;
+      best = v;
+    }
+  }
+  return chosen;
+}
+
+std::string RowLine(int n, const std::string& home, const std::string& label, const std::string& away) {
+  return "  " + std::to_string(n) + std::string(11, ' ') + home + std::string(14, ' ') + label +
+         std::string(16, ' ') + away;
+}
+
+}  // namespace
+
+void RankMarket(PriceTable& prices, Market market, RankedTable& ranked) {
+  ranked.count(market) = 0;
+  for (int i = 1; i <= MarketRowCount; ++i) {
+    const int chosen = SmallestSum(prices, market, i);
+    if (!IsRepeat(ranked, market, prices.row(chosen, PriceColumn::Label, market))) {
+      const int row = ++ranked.count(market);
+      for (int c = 1; c <= PriceColumnCount; ++c) {
+        const auto column = static_cast<PriceColumn>(c);
+        ranked.at(row, column, market) = prices.row(chosen, column, market);
+      }
+    }
+    if (chosen > i) SwapRows(prices, i, chosen, market);
+  }
+}
+
+double ScaledPrice(const std::string& priceText, const std::string& sumText,
+                   const std::string& totalWaterText) {
+  // The water stays in extended precision as parsed; only the quotient is
+  // stored, and it is that double which is rounded to two decimals.
+  const Extended water = StrictFloat(totalWaterText);
+  const Extended product = CheckedExtended(SafeFloat(priceText) * water);
+  return RoundDigits(2, StoreDouble(Quotient(product, SafeFloat(sumText))));
+}
+
+void ReportMarket(const RankedTable& ranked, Market market, const std::string& totalWaterText,
+                  ConversionResult& sink) {
+  sink.AppendReportLine(std::string(market == Market::Handicap ? HandicapHeader : TotalHeader));
+  sink.AppendReportLine(std::string(ColumnHeader));
+  for (int n = 1; n <= 3; ++n) {
+    const std::string& sum = ranked.at(n, PriceColumn::Sum, market);
+    const std::string home = FloatText(ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, totalWaterText));
+    const std::string away = FloatText(ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, totalWaterText));
+    sink.AppendReportLine(RowLine(n, home, ranked.at(n, PriceColumn::Label, market), away));
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion.h"
+#include "engine/line_pricing.h"
+
+// Ranks each market's priced rows by the sum of their two fair prices,
+// smallest (most even) first, keeping each numeric line once, and reports the
+// top three with both prices scaled so they add up to the total water.
+
+// 80 text cells indexed [row 1..10][column 1..4][market], with the count of
+// filled rows per market. Rows fill from 1 upward and never move.
+struct RankedTable {
+  std::array<std::string, MarketRowCount * PriceColumnCount * 2> cells;
+  std::array<int, 2> counts{};
+
+  std::string& at(int row, PriceColumn column, Market market) {
+    return cells[Index(row, column, market)];
+  }
+  const std::string& at(int row, PriceColumn column, Market market) const {
+    return cells[Index(row, column, market)];
+  }
+  int& count(Market market) { return counts[static_cast<int>(market) - 1]; }
+  int count(Market market) const { return counts[static_cast<int>(market) - 1]; }
+
+ private:
+  static int Index(int row, PriceColumn column, Market market) {
+    return ((row - 1) * PriceColumnCount + (static_cast<int>(column) - 1)) * 2 +
+           (static_cast<int>(market) - 1);
+  }
+};
+
+// A selection sort of the market's ten rows on their sums (a sum of 1 or less
+// never displaces a choice), dropping a row whose numeric label is already
+// ranked. Reorders the market's rows of `prices`; cannot fail.
+void RankMarket(PriceTable& prices, Market market, RankedTable& ranked);
+
+// The header lines of the report, byte for byte.
+extern const std::string_view HandicapHeader;  // "------------------亚洲盘口---------------------------  "
+extern const std::string_view TotalHeader;     // "------------------大小球盘口---------------------------  "
+extern const std::string_view ColumnHeader;    // "序号     主水               盘口               客水  "
+
+// One price of a ranked row scaled to the total water:
+// RoundDigits(2, price × W ÷ sum) as a double. Parses the water text itself.
+double ScaledPrice(const std::string& priceText, const std::string& sumText,
+                   const std::string& totalWaterText);
+
+// Delivers the market's header, the column header and the top three rows.
+// Throws NotANumber for a bad water text after the two header lines, and
+// Overflow, DivisionByZero or InvalidOperation at the row that causes it.
+void ReportMarket(const RankedTable& ranked, Market market, const std::string& totalWaterText,
+                  ConversionResult& sink);

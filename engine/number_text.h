@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/float_faults.h"
+
+// Numbers travel between the engine's stages as text: every price, line and
+// sum is written by FloatText and read back by SafeFloat, so each later stage
+// computes with the value rounded to 15 significant digits. The decimal
+// separator is always "." and no locale is consulted.
+
+// A number in the general form with 15 significant digits; never fails.
+//   0.92 -> "0.92"      -0.0 -> "0"      1e15 -> "1E15"
+//   0.00001 -> "1E-5"   1/3 -> "0.333333333333333"
+//   123456789012345678 -> "1.23456789012346E17"
+std::string FloatText(Extended x);
+
+// Text to number, for the user's inputs. Blanks (U+0020 only) may stand at
+// both ends; one sign; digits with at most one "."; an optional exponent
+// "E" or "e" with a sign. Throws ConversionError NotANumber, naming the text
+// exactly as passed, for anything else or a value beyond the extended range.
+//   " 1.5 " -> 1.5   ".5" -> 0.5   "5." -> 5   "1E" -> 1   "1E+3" -> 1000
+//   "" "1,5" "1 000" "1.5.2" "- 1" "0x10" "\t1" "1e5000" -> NotANumber
+Extended StrictFloat(std::string_view text);
+
+// StrictFloat rounded to a double, or 0 when the text is not a number or its
+// value lies beyond the double range. Never fails.
+//   "abc" -> 0   "0/0.5" -> 0   "1E400" -> 0   "1E-400" -> 0
+double SafeFloat(std::string_view text);
+
+// x rounded to `count` decimals, half away from zero, on the digits of
+// FloatText(x) rather than on x's exact value. A value whose text has no
+// fraction comes back unchanged. Throws NotANumber ("... is not a valid
+// integer value") only when a carry reaches a whole part beyond 32 bits.
+//   (2, 1.005) -> 1.01   (2, 0.995) -> 1   (2, -0.001) -> -0
+//   (2, 2.9999999999999996) -> 2.9999999999999996
+double RoundDigits(int count, double x);
+
+// x with its fraction cut off toward zero, never -0.
+//   2.7 -> 2   -2.7 -> -2   -0.4 -> 0
+// Throws InvalidOperation for magnitudes of 2^63 and more.
+double WholeTowardZero(double x);
+
+// The next whole number beyond WholeTowardZero(x), away from zero.
+//   2 -> 3   2.3 -> 3   0 -> 1   -0 -> 1   -2.3 -> -3
+double WholeBeyond(double x);
+
+// x to the whole power n by repeated squaring in extended precision.
+//   (0, 0) -> 1   (0, 3) -> 0   (10, -3) -> 0.001   (0, -1) -> DivisionByZero
+Extended WholePower(Extended x, int n);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+
+#include "engine/float_faults.h"
+
+// Each side's goals are an independent Poisson count. The score grid holds
+// the scores 0 to GoalLimit for each side and is not normalised: the mass
+// beyond 15 goals is simply left out. Cells are visited away goals outer,
+// home goals inner, and every sum adds its cells in that order, each addition
+// done in extended precision and stored back as a double. The order is part
+// of the result: equal sums in exact arithmetic can differ in the last bit.
+
+constexpr int GoalLimit = 15;
+constexpr int GoalCount = GoalLimit + 1;
+
+// k! as a double, multiplied up one factor at a time; 1 for k <= 0.
+//   15 -> 1307674368000
+double Factorial(int k);
+
+// e^-λ λ^k / k!, formed in extended precision and stored as a double.
+// No check on λ: a negative expectation gives values that change sign.
+//   (0, 0) -> 1   (3, 0) -> 0   (0, 1) -> 0.367879441171442
+double PoissonProb(int k, Extended lambda);
+
+// PoissonProb(k, λ) for k = 0..GoalLimit: one side's column of the grid.
+using PoissonColumn = std::array<double, GoalCount>;
+PoissonColumn PoissonColumnOf(double lambda);
+
+// q(h, a) = PoissonProb(a, y) × PoissonProb(h, x), in extended, stored.
+inline double ScoreCell(double homeProb, double awayProb) {
+  return static_cast<double>(static_cast<Extended>(awayProb) * homeProb);
+}
+
+// One step of every grid sum: (sum + q) in extended, stored as a double.
+inline double AddCell(double sum, double q) {
+  return static_cast<double>(static_cast<Extended>(sum) + q);
+}
+
+struct Outcomes {
+  double homeWin = 0, draw = 0, awayWin = 0;
+};
+
+// Home win (h > a), draw (h = a) and away win (h < a) of the score grid for
+// expectations x (home) and y (away), in one visit.
+//   (0, 0) -> (0, 1, 0)   (1.62, 0.85) -> (0.5558230849, 0.2478470320, 0.1963298831)
+Outcomes MatchOutcomes(double x, double y);
+
+// The same sums from two columns already computed.
+Outcomes MatchOutcomes(const PoissonColumn& home, const PoissonColumn& away);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build
+# (engine, command line, window) and the sanitizer build (engine and command
+# line under AddressSanitizer and UndefinedBehaviorSanitizer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+scripts/build.sh build-asan -DRARA_SANITIZE=ON -DRARA_WITH_UI=OFF -DRARA_WITH_BENCH=OFF
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
