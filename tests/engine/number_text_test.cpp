@@ -1,1 +1,209 @@
+#include "engine/number_text.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/engine/test_support.h"
+
+namespace {
+
+struct FloatTextRow {
+  const char* name;
+  Extended x;
+  const char* text;
+};
+
+TEST(FloatText, WritesFifteenSignificantDigitsInPlainOrExponentForm) {
+  const FloatTextRow rows[] = {
+      {"0.92", 0.92, "0.92"},
+      {"one", 1, "1"},
+      {"half", 0.5, "0.5"},
+      {"minus half", -0.5, "-0.5"},
+      {"negative zero", -0.0, "0"},
+      {"zero", 0.0, "0"},
+      {"hundred", 100, "100"},
+      {"1.5", 1.5, "1.5"},
+      {"0.0001", 0.0001, "0.0001"},
+      {"largest double below 0.0001", std::nextafter(0.0001, 0.0), "0.0001"},
+      {"0.00001", 0.00001, "1E-5"},
+      {"0.0000015", 0.0000015, "1.5E-6"},
+      {"one third", 1.0 / 3.0, "0.333333333333333"},
+      {"two thirds", 2.0 / 3.0, "0.666666666666667"},
+      {"0.1 + 0.2", 0.1 + 0.2, "0.3"},
+      {"fifteen nines", 999999999999999.0, "999999999999999"},
+      {"ten to the fifteenth", 1e15, "1E15"},
+      {"999999999999999.5 rounds up into exponent form", 999999999999999.5, "1E15"},
+      {"eighteen digits", 123456789012345678.0, "1.23456789012346E17"},
+      {"rounds in the fifteenth digit", 123456789012345.6, "123456789012346"},
+      {"12345.678", 12345.678, "12345.678"},
+      {"negative exponent form", -0.000012345, "-1.2345E-5"},
+      {"largest double", std::numeric_limits<double>::max(), "1.79769313486232E308"},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+      {"extended beyond doubles", 1e400L, "1E400"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FloatText(row.x), row.text);
+  }
+}
+
+TEST(StrictFloat, AcceptsPlainDecimalTexts) {
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {
+      {" 1.5 ", 1.5}, {"+1.5", 1.5}, {".5", 0.5}, {"5.", 5}, {".", 0},
+      {"1e3", 1000}, {"1E+3", 1000}, {"1E", 1}, {"1e+", 1}, {"-2.25", -2.25}, {"1e-3", 0.001},
+      {"1E500", std::numeric_limits<double>::infinity()},  // within extended, beyond double
+      {"1E-400", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Hex(static_cast<double>(StrictFloat(row.text))), Hex(row.value));
+  }
+}
+
+TEST(StrictFloat, RefusesEverythingElseNamingTheTextAsPassed) {
+  const char* rows[] = {"", "   ", "1,5", "1 000", "1.5.2", "- 1", "0x10", "\t1", "1\t",
+                        "1e5000", "-", "+a", "abc", "1e4999", "E5"};
+  for (const char* text : rows) {
+    SCOPED_TRACE(text);
+    try {
+      StrictFloat(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.kind(), ConversionErrorKind::NotANumber);
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid floating point value");
+    }
+  }
+}
+
+// The decimal value is rounded to extended first and then to a double, and
+// for this text the two roundings give the lower neighbour of the nearest double.
+TEST(StrictFloat, StoresThroughExtendedPrecision) {
+  const double nearest = 6.51608991576787;
+  EXPECT_EQ(Hex(StoreDouble(StrictFloat("6.51608991576787"))), Hex(std::nextafter(nearest, 0.0)));
+}
+
+TEST(SafeFloat, ReadsZeroForAnythingThatIsNotADouble) {
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {{"", 0}, {"abc", 0}, {"0/0.5", 0}, {"-0/0.5", 0}, {"1E400", 0}, {"1E-400", 0},
+              {"2.5", 2.5}, {"-1.5", -1.5}, {"1.23456789012346E17", 123456789012346000.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Hex(SafeFloat(row.text)), Hex(row.value));
+  }
+}
+
+// Whatever FloatText writes, SafeFloat reads back as the value rounded to
+// 15 digits: writing that again gives the same text.
+TEST(SafeFloat, ReadsBackEveryTextFloatTextWrites) {
+  uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double x = std::bit_cast<double>(state);
+    if (!std::isfinite(x)) continue;
+    const std::string text = FloatText(x);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(FloatText(SafeFloat(text)), text);
+  }
+}
+
+TEST(RoundDigits, RoundsTheFifteenDigitTextHalfAwayFromZero) {
+  const struct {
+    const char* name;
+    double x, rounded;
+  } rows[] = {
+      {"0.9191556771163358", 0.9191556771163358, 0.92},
+      {"0.07478890782069454", 0.07478890782069454, 0.07},
+      {"1.056 keeps the zero", 1.056, 1.06},
+      {"1.005 by its text, not its double", 1.005, 1.01},
+      {"0.005", 0.005, 0.01},
+      {"2.135", 2.135, 2.14},
+      {"99.999 carries", 99.999, 100},
+      {"0.995 carries", 0.995, 1},
+      {"-1.256", -1.256, -1.26},
+      {"-1.996 carries", -1.996, -2},
+      {"-0.999 carries from -0", -0.999, -1},
+      {"-0.001 gives negative zero", -0.001, -0.0},
+      {"1.5", 1.5, 1.5},
+      {"3", 3, 3},
+      {"whole by its text passes untouched", 2.9999999999999996, 2.9999999999999996},
+      {"exponent form below 0.005", 0.00001234, 0},
+      {"zero", 0, 0},
+      {"largest 32-bit whole part carries", 2147483647.996, 2147483648.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(RoundDigits(2, row.x)), Hex(row.rounded));
+  }
+}
+
+TEST(RoundDigits, CarryBeyondThirtyTwoBitsIsNotAnInteger) {
+  const struct {
+    double x;
+    const char* message;
+  } rows[] = {{2147483648.996, "'2147483648' is not a valid integer value"},
+              {-2147483648.996, "'-2147483648' is not a valid integer value"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    try {
+      RoundDigits(2, row.x);
+      ADD_FAILURE() << "no failure";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.kind(), ConversionErrorKind::NotANumber);
+      EXPECT_STREQ(e.what(), row.message);
+    }
+  }
+  EXPECT_EQ(RoundDigits(2, 2147483648.123), 2147483648.12);  // no carry, no check
+}
+
+TEST(WholeNumbers, CutTowardZeroAndStepBeyond) {
+  const struct {
+    double x, towardZero, beyond;
+  } rows[] = {{2.7, 2, 3},   {-2.7, -2, -3}, {-0.4, 0, -1}, {2, 2, 3},       {0, 0, 1},
+              {-0.0, 0, 1},  {2.3, 2, 3},    {-2.3, -2, -3}, {-2, -2, -3},   {-0.5, 0, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.x);
+    EXPECT_EQ(Hex(WholeTowardZero(row.x)), Hex(row.towardZero));
+    EXPECT_EQ(Hex(WholeBeyond(row.x)), Hex(row.beyond));
+  }
+}
+
+TEST(WholeNumbers, MagnitudesFromTwoToTheSixtyThreeAreInvalid) {
+  for (double x : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
+    SCOPED_TRACE(x);
+    try {
+      WholeTowardZero(x);
+      ADD_FAILURE() << "no failure";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.kind(), ConversionErrorKind::InvalidOperation);
+    }
+  }
+  EXPECT_EQ(WholeTowardZero(9223372036854774784.0), 9223372036854774784.0);
+}
+
+TEST(WholePower, SquaresOverTheBitsOfTheExponent) {
+  EXPECT_EQ(WholePower(0, 0), 1);
+  EXPECT_EQ(WholePower(0, 3), 0);
+  EXPECT_EQ(WholePower(-1, 1), -1);
+  EXPECT_EQ(WholePower(-1, 2), 1);
+  EXPECT_EQ(WholePower(2, 10), 1024);
+  EXPECT_EQ(Hex(StoreDouble(WholePower(10, -3))), Hex(0.001));
+  for (int level = 0; level <= 7; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(Hex(StoreDouble(WholePower(10, -level))), Hex(std::pow(10.0, -level)));
+  }
+  try {
+    WholePower(0, -1);
+    ADD_FAILURE() << "no failure";
+  } catch (const ConversionError& e) {
+    EXPECT_EQ(e.kind(), ConversionErrorKind::DivisionByZero);
+  }
+}
+
+}  // namespace

@@ -1,1 +1,63 @@
+#include "engine/poisson_model.h"
+
 #include <gtest/gtest.h>
+
+#include "engine/number_text.h"
+#include "tests/engine/test_support.h"
+
+namespace {
+
+TEST(Factorial, IsExactOverTheGoalCounts) {
+  EXPECT_EQ(Factorial(0), 1);
+  EXPECT_EQ(Factorial(-3), 1);
+  EXPECT_EQ(Factorial(5), 120);
+  EXPECT_EQ(Factorial(15), 1307674368000.0);
+}
+
+TEST(PoissonProb, FollowsTheFormulaForAnyExpectation) {
+  EXPECT_EQ(PoissonProb(0, 0), 1);
+  EXPECT_EQ(PoissonProb(3, 0), 0);
+  EXPECT_EQ(FloatText(PoissonProb(0, 1)), "0.367879441171442");
+  EXPECT_EQ(FloatText(PoissonProb(0, 2.14)), "0.117654843021779");
+  EXPECT_NEAR(PoissonProb(15, 10), 0.0347180696, 5e-11);
+  EXPECT_NEAR(PoissonProb(1, -0.5), -0.8243606354, 5e-11);
+}
+
+TEST(MatchOutcomes, SumsTheGridByResult) {
+  const struct {
+    double x, y, home, draw, away;
+  } rows[] = {
+      {0, 0, 0, 1, 0},
+      {1, 0, 0.6321205588, 0.3678794412, 0},
+      {1.62, 0.85, 0.5558230849, 0.2478470320, 0.1963298831},
+      {2.14, 0.51, 0.7535200025, 0.1715322755, 0.0749477208},
+      {3, 1, 0.7750151671, 0.1311215954, 0.0938631134},
+      {5, 5, 0.4360143269, 0.1278333345, 0.4360143269},
+      {10, 10, 0.4079084754, 0.0890778695, 0.4079084754},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+    const Outcomes o = MatchOutcomes(row.x, row.y);
+    EXPECT_NEAR(o.homeWin, row.home, 5e-11);
+    EXPECT_NEAR(o.draw, row.draw, 5e-11);
+    EXPECT_NEAR(o.awayWin, row.away, 5e-11);
+  }
+}
+
+TEST(MatchOutcomes, AnEmptySideContributesExactZeros) {
+  EXPECT_EQ(MatchOutcomes(1.3, 0).awayWin, 0);
+  EXPECT_EQ(MatchOutcomes(0, 1.3).homeWin, 0);
+  EXPECT_EQ(Hex(MatchOutcomes(0, 0).draw), Hex(1));
+}
+
+// Home and away win are equal in exact arithmetic at 5 against 5, but their
+// cells are added in different orders.
+TEST(MatchOutcomes, TheOrderOfAdditionShowsInTheLastBits) {
+  const Outcomes even = MatchOutcomes(5, 5);
+  EXPECT_NE(Hex(even.homeWin), Hex(even.awayWin));
+  EXPECT_NEAR(even.homeWin, even.awayWin, 1e-15);
+  const Outcomes wide = MatchOutcomes(10, 10);
+  EXPECT_NEAR(wide.homeWin + wide.draw + wide.awayWin, 0.9049, 5e-5);
+}
+
+}  // namespace
