@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/csv_reader.h"
+#include "cli/match_run.h"
+#include "cli/options.h"
+
+// Where a batch finds its inputs: the positions of the three odds columns and
+// of the optional precision and water columns in the header line.
+struct BatchLayout {
+  std::size_t width = 0;  // fields in the header line
+  std::size_t home = 0, draw = 0, away = 0;
+  std::optional<std::size_t> precision, water;
+};
+
+// Finds the columns `names` (home, draw, away) and "precision" and "water",
+// each the first header field equal to the name ignoring ASCII case and
+// surrounding blanks. Sets `problem` to a message naming a missing odds
+// column and the columns there are.
+std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
+                                       std::string& problem);
+
+// Converts one data row. A row whose field count differs from the header's,
+// or whose precision cell is not 3 to 7, is not run and gets its own message;
+// an empty precision or water cell falls back to the command line's value.
+// Never throws: whatever goes wrong ends up in the run's error.
+MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options);

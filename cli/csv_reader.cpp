@@ -1,0 +1,89 @@
+#include "cli/csv_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 16;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// libcsv trims blanks and tabs around unquoted fields by default; the
+// output must repeat each input field unchanged, so nothing counts as space.
+int NoSpace(unsigned char) { return 0; }
+
+bool NeedsQuotes(std::string_view field) {
+  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::FILE* in) : m_in(in) {
+  if (csv_init(&m_parser, 0) != 0) throw std::bad_alloc();
+  csv_set_space_func(&m_parser, NoSpace);
+}
+
+CsvReader::~CsvReader() { csv_free(&m_parser); }
+
+void CsvReader::OnField(void* text, std::size_t length, void* reader) {
+  // An empty field may come as a null pointer.
+  auto& fields = static_cast<CsvReader*>(reader)->m_current;
+  if (length == 0) {
+    fields.emplace_back();
+  } else {
+    fields.emplace_back(static_cast<const char*>(text), length);
+  }
+}
+
+void CsvReader::OnRecordEnd(int, void* reader) {
+  auto* self = static_cast<CsvReader*>(reader);
+  self->m_ready.push_back(std::move(self->m_current));
+  ++self->m_recordsParsed;
+  self->m_current.clear();
+}
+
+// Parses one more block, or finishes the parse at the end of the input.
+void CsvReader::feed() {
+  char block[BlockSize];
+  const std::size_t got = std::fread(block, 1, sizeof block, m_in);
+  if (std::ferror(m_in)) throw std::runtime_error(std::strerror(errno));
+  std::string_view data(block, got);
+  if (!m_started && data.starts_with(ByteOrderMark)) data.remove_prefix(ByteOrderMark.size());
+  m_started = m_started || got > 0;
+  m_bytesRead += static_cast<long long>(got);
+  if (csv_parse(&m_parser, data.data(), data.size(), OnField, OnRecordEnd, this) != data.size()) {
+    throw std::runtime_error(csv_strerror(csv_error(&m_parser)));
+  }
+  if (got == 0) {
+    csv_fini(&m_parser, OnField, OnRecordEnd, this);
+    m_finished = true;
+  }
+}
+
+bool CsvReader::next(CsvRecord& record) {
+  while (m_ready.empty() && !m_finished) feed();
+  if (m_ready.empty()) return false;
+  record = std::move(m_ready.front());
+  m_ready.pop_front();
+  return true;
+}
+
+std::string CsvLine(const CsvRecord& record) {
+  std::string line;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (i > 0) line += ',';
+    const std::string& field = record[i];
+    if (!NeedsQuotes(field)) {
+      line += field;
+      continue;
+    }
+    // libcsv writes the quoted form; it reports the size it needs first.
+    std::string quoted(csv_write(nullptr, 0, field.data(), field.size()), '\0');
+    csv_write(quoted.data(), quoted.size(), field.data(), field.size());
+    line += quoted;
+  }
+  return line;
+}

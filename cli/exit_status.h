@@ -1,0 +1,8 @@
+#pragma once
+
+// What rara-cli's exit status tells a script.
+enum class ExitStatus {
+  Success = 0,  // every match converted
+  Failure = 1,  // a conversion failed (one match), or some rows did (batch)
+  Usage = 2,    // wrong options, or a file that cannot be read or written
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "cli/match_run.h"
+
+// One match as a JSON object: the inputs as given, the return rate and
+// implied probabilities, the fitted expectations, every ranked line of both
+// markets and the report lines. Values a failed run never reached are null
+// (or empty lists), and "error" holds the window's message, else null. With
+// `withFit`, "fit" lists the scored grids level by level.
+nlohmann::ordered_json MatchJson(const MatchRun& run, bool withFit);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for, checked: rara-cli's one options record.
+
+enum class OutputFormat { Text, Json, Csv, Jsonl };
+
+constexpr int MinPrecision = 3, MaxPrecision = 7;
+constexpr int MaxJobs = 256;
+
+struct Options {
+  std::vector<std::string> odds;  // HOME DRAW AWAY of one match, as typed
+  int precision = 3;
+  std::string water = "3.9";  // passed to the engine as text, like the window's
+  OutputFormat format = OutputFormat::Text;
+  bool detail = false;
+  std::optional<std::string> batch;  // a CSV file, or "-" for standard input
+  std::array<std::string, 3> columns = {"home", "draw", "away"};
+  int jobs = 1;
+  std::string output;  // empty: standard output
+};
+
+// A precision as a text: a whole number from 3 to 7, all of the text.
+//   "3" -> 3   "7" -> 7   "2" "8" "3.0" " 3" "" -> nullopt
+std::optional<int> PrecisionFromText(const std::string& text);
+
+enum class ParseResult {
+  Run,         // options are complete and valid
+  Exit,        // --help or --version: `message` goes to standard output
+  UsageError,  // `message` names the problem
+};
+
+// Fills `options` from the command line.
+//   rara-cli 1.22 5.35 12.29            -> Run, one match, text
+//   rara-cli 2 -4 -4                    -> Run: "-" and a digit is an odds text
+//   rara-cli -- -abc 1 2                -> Run: after "--" nothing is an option
+//   rara-cli -p 9 1 2 3                 -> UsageError naming --precision
+//   rara-cli --batch in.csv --format json -> UsageError: batches are csv or jsonl
+ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message);
