@@ -33,18 +33,22 @@ double Clamped(double candidate) { return candidate < 0 ? 0 : candidate; }
 
 // Scores every cell of the grid around the centre. The home and away columns
 // depend only on their own candidate, so each is computed once per level.
-void ScoreLevel(FitGrid& grid, const GoalExpectations& centre, const ImpliedProbs& probs) {
-  std::array<PoissonColumn, GridSize + 1> homeColumns, awayColumns;
+void ScoreLevel(FitGrid& grid, const GoalExpectations& centre, const ImpliedProbs& probs,
+                GridKernel kernel) {
+  LevelColumns columns;
+  columns.n = grid.n;
   for (int k = 1; k <= grid.n; ++k) {
     grid.home[k] = StoreDouble(centre.home + Offset(k, grid.n, grid.step));
     grid.away[k] = StoreDouble(centre.away + Offset(k, grid.n, grid.step));
-    homeColumns[k] = PoissonColumnOf(Clamped(grid.home[k]));
-    awayColumns[k] = PoissonColumnOf(Clamped(grid.away[k]));
+    columns.home[k - 1] = PoissonColumnOf(Clamped(grid.home[k]));
+    columns.away[k - 1] = PoissonColumnOf(Clamped(grid.away[k]));
   }
+  LevelOutcomes outcomes;
+  ScoreLevelOutcomes(columns, outcomes, kernel);
   grid.best = 1000.0;
   for (int e = 1; e <= grid.n; ++e) {
     for (int f = 1; f <= grid.n; ++f) {
-      const double error = CellError(MatchOutcomes(homeColumns[e], awayColumns[f]), probs);
+      const double error = CellError(outcomes[(e - 1) * grid.n + (f - 1)], probs);
       grid.error(e, f) = error;
       if (error < grid.best) grid.best = error;  // ties keep the first cell
     }
@@ -84,13 +88,14 @@ double CellError(const Outcomes& outcomes, const ImpliedProbs& probs) {
   return StoreDouble((home + draw) + away);
 }
 
-GoalExpectations FitCentre(const ImpliedProbs& probs, int precision, FitObserver* observer) {
+GoalExpectations FitCentre(const ImpliedProbs& probs, int precision, FitObserver* observer,
+                           GridKernel kernel) {
   GoalExpectations centre;
   FitGrid grid;
   for (int level = 0; level <= precision; ++level) {
     grid.step = StoreDouble(WholePower(10, -level));
     for (int repeat = 0;; ++repeat) {
-      ScoreLevel(grid, centre, probs);
+      ScoreLevel(grid, centre, probs, kernel);
       const bool passed = 0.3L * grid.step >= grid.best;
       Cell best;
       const bool found = FirstBestCell(grid, best);
@@ -111,7 +116,8 @@ GoalExpectations FitCentre(const ImpliedProbs& probs, int precision, FitObserver
   return centre;
 }
 
-GoalExpectations ExpectationFit(const ImpliedProbs& probs, int precision, FitObserver* observer) {
-  const GoalExpectations centre = FitCentre(probs, precision, observer);
+GoalExpectations ExpectationFit(const ImpliedProbs& probs, int precision, FitObserver* observer,
+                                GridKernel kernel) {
+  const GoalExpectations centre = FitCentre(probs, precision, observer, kernel);
   return {RoundDigits(2, centre.home), RoundDigits(2, centre.away)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/grid_sums.h"
 #include "engine/margin_removal.h"
 #include "engine/poisson_model.h"
 
@@ -50,10 +51,12 @@ class FitObserver {
 double CellError(const Outcomes& outcomes, const ImpliedProbs& probs);
 
 // The fitted centre before rounding; levels 0..precision, none when below 0.
+// `kernel` picks the implementation of the grid sums; all give the same bits.
 GoalExpectations FitCentre(const ImpliedProbs& probs, int precision,
-                           FitObserver* observer = nullptr);
+                           FitObserver* observer = nullptr, GridKernel kernel = GridKernel::Auto);
 
 // FitCentre with both values rounded by RoundDigits(2, ·).
 //   1.22 / 5.35 / 12.29 at precision 3 -> 2.14, 0.51
 GoalExpectations ExpectationFit(const ImpliedProbs& probs, int precision,
-                                FitObserver* observer = nullptr);
+                                FitObserver* observer = nullptr,
+                                GridKernel kernel = GridKernel::Auto);

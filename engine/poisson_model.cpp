@@ -10,16 +10,31 @@ double Factorial(int k) {
   return result;
 }
 
-double PoissonProb(int k, Extended lambda) {
+namespace {
+
+// e^-λ λ^k / k! with e^-λ already formed: the column shares one exponential,
+// which changes no bit since it is the same extended value every time.
+double PoissonTerm(int k, Extended lambda, Extended decay) {
+  static const std::array<double, GoalCount> factorials = [] {
+    std::array<double, GoalCount> table;
+    for (int i = 0; i < GoalCount; ++i) table[i] = Factorial(i);
+    return table;
+  }();
   const Extended power = WholePower(lambda, k);
-  const Extended decay = CheckedExtended(std::exp(-lambda));
   const Extended t = CheckedExtended(decay * power);
-  return StoreDouble(Quotient(t, Factorial(k)));
+  return StoreDouble(Quotient(t, k < GoalCount ? factorials[k] : Factorial(k)));
 }
 
+Extended Decay(Extended lambda) { return CheckedExtended(std::exp(-lambda)); }
+
+}  // namespace
+
+double PoissonProb(int k, Extended lambda) { return PoissonTerm(k, lambda, Decay(lambda)); }
+
 PoissonColumn PoissonColumnOf(double lambda) {
+  const Extended decay = Decay(lambda);
   PoissonColumn column;
-  for (int k = 0; k < GoalCount; ++k) column[k] = PoissonProb(k, lambda);
+  for (int k = 0; k < GoalCount; ++k) column[k] = PoissonTerm(k, lambda, decay);
   return column;
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+
+#include "engine/poisson_model.h"
+
+// The fit scores every cell of a level's candidate grid, and each score
+// needs the three result sums of a whole 16 × 16 score grid: 256 products and
+// 256 additions, each formed in extended precision and stored as a double.
+// That double rounding (to 64 bits, then to 53) is what makes the sums what
+// they are, and it is reproduced here in plain double arithmetic: the exact
+// error of each product (FMA) and sum (TwoSum) is rounded to the extended
+// grid before the final rounding. Done that way, 4 or 8 candidate cells go
+// through the vector unit at once, with the same bits as the x87 evaluation.
+
+constexpr int MaxGridSize = 19;
+
+// Which implementation scores a level. Exact is the extended-precision
+// evaluation itself; the others must agree with it bit for bit.
+enum class GridKernel { Auto, Exact, Portable, Avx2, Avx512 };
+
+// Whether this processor can run the kernel (Auto and Exact always can).
+bool GridKernelAvailable(GridKernel kernel);
+
+// The home and away Poisson columns of a level's n candidates, index 0..n-1.
+struct LevelColumns {
+  int n = 0;
+  std::array<PoissonColumn, MaxGridSize> home, away;
+};
+
+// The sums of cell (e, f) at [e * n + f], e and f counted from 0.
+using LevelOutcomes = std::array<Outcomes, MaxGridSize * MaxGridSize>;
+
+// MatchOutcomes of every candidate pair of the level. Columns holding values
+// so small that a product could leave the double range are scored by the
+// Exact kernel whatever is asked, since the error terms are not exact there.
+void ScoreLevelOutcomes(const LevelColumns& columns, LevelOutcomes& outcomes,
+                        GridKernel kernel = GridKernel::Auto);
