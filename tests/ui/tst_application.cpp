@@ -1,0 +1,85 @@
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+#include "engine/conversion_error.h"
+#include "tests/ui/test_main.h"
+
+namespace {
+
+Application* application() { return static_cast<Application*>(QApplication::instance()); }
+
+}  // namespace
+
+class TestApplication : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void messageText_data();
+  void messageText();
+  void errorBox();
+  void failureInHandlerIsShown();
+};
+
+void TestApplication::messageText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("not a number") << "'' is not a valid floating point value"
+                                << "'' is not a valid floating point value.";
+  QTest::newRow("division by zero") << "Floating point division by zero"
+                                    << "Floating point division by zero.";
+  QTest::newRow("ends in a quote") << "'abc'" << "'abc'";
+  QTest::newRow("ends in a point") << "done." << "done.";
+  QTest::newRow("ends in a digit") << "code 7" << "code 7.";
+  QTest::newRow("ends in a slash") << "a/" << "a/.";
+  QTest::newRow("ends in a hyphen") << "a-" << "a-";
+  QTest::newRow("empty") << "" << "";
+}
+
+void TestApplication::messageText() {
+  QFETCH(QString, message);
+  QFETCH(QString, text);
+  QCOMPARE(Application::messageText(message), text);
+}
+
+void TestApplication::errorBox() {
+  QWidget window;
+  const auto box = Application::makeErrorBox("Floating point overflow.", "rara", &window);
+  QCOMPARE(box->text(), QString("Floating point overflow."));
+  QCOMPARE(box->windowTitle(), QString("rara"));
+  QCOMPARE(box->icon(), QMessageBox::Critical);
+  QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+  QCOMPARE(box->parentWidget(), &window);
+}
+
+// A failure thrown by a click handler is caught around the event, shown once
+// with the title as caption, and the next click is handled again.
+void TestApplication::failureInHandlerIsShown() {
+  std::vector<std::pair<QString, QString>> shown;
+  application()->setErrorDisplay(
+      [&shown](const QString& text, const QString& caption) { shown.emplace_back(text, caption); });
+  QPushButton button("go");
+  int clicks = 0;
+  connect(&button, &QPushButton::clicked, [&clicks] {
+    if (++clicks == 1) throw ConversionError::DivisionByZero();
+  });
+  button.show();
+  QVERIFY(QTest::qWaitForWindowActive(&button));
+
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QCOMPARE(shown.size(), size_t(1));
+  QCOMPARE(shown[0].first, QString("Floating point division by zero."));
+  QCOMPARE(shown[0].second, QString("rara"));
+  QVERIFY(!button.isDown());
+
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QCOMPARE(clicks, 2);
+  QCOMPARE(shown.size(), size_t(1));
+}
+
+RARA_TEST_MAIN(TestApplication)
+#include "tst_application.moc"

@@ -1,0 +1,45 @@
+#include "ui/application.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  m_errorDisplay = [](const QString& text, const QString& caption) {
+    makeErrorBox(text, caption, QApplication::activeWindow())->exec();
+  };
+}
+
+// The title is the application name, which the desktop shows for the
+// program. The display name stays unset: Qt would append it to every window
+// caption, and the main window's caption is its own.
+void Application::setTitle(const QString& title) {
+  m_title = title;
+  setApplicationName(title);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& failure) {
+    showException(QString::fromUtf8(failure.what()));
+    return true;
+  }
+}
+
+void Application::showException(const QString& message) {
+  m_errorDisplay(messageText(message), m_title);
+}
+
+QString Application::messageText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  return message;
+}
+
+std::unique_ptr<QMessageBox> Application::makeErrorBox(const QString& text,
+                                                       const QString& caption, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                                           parent);
+  box->setWindowModality(Qt::ApplicationModal);
+  return box;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+
+class QMessageBox;
+
+// The application object. It holds the title under which the desktop lists
+// the program and every error box is captioned, and it is the one place
+// where a failure that leaves an event handler (a run that fails inside the
+// calculate button's handler) is caught: around the dispatch of the event,
+// after which the event loop goes on as if the handler had returned.
+class Application : public QApplication {
+  Q_OBJECT
+
+ public:
+  // Shows a failure's text under a caption. Tests put in a recorder so that
+  // no modal box waits for a click.
+  using ErrorDisplay = std::function<void(const QString& text, const QString& caption)>;
+
+  Application(int& argc, char** argv);
+
+  QString title() const { return m_title; }
+  void setTitle(const QString& title);
+
+  void setErrorDisplay(ErrorDisplay display) { m_errorDisplay = std::move(display); }
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Shows `message` through the error display, with a "." added where the
+  // message does not end in one.
+  void showException(const QString& message);
+
+  // The text of the box for a failure's message: a "." is added to a
+  // message whose last character comes after "." in character order, so a
+  // sentence ends with a full stop and a text that already ends in
+  // punctuation keeps it.
+  //   "Floating point division by zero" -> "Floating point division by zero."
+  //   "done." -> "done."   "why?" -> "why?."   "(x)" -> "(x)"   "" -> ""
+  static QString messageText(const QString& message);
+
+  // The box the default error display shows: the critical icon, one OK
+  // button, modal for the whole application, over `parent` (the active
+  // window, so the box appears on its monitor).
+  static std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, const QString& caption,
+                                                   QWidget* parent);
+
+ private:
+  QString m_title;
+  ErrorDisplay m_errorDisplay;
+};

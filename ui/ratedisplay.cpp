@@ -1,0 +1,6 @@
+#include "ui/ratedisplay.h"
+
+RateDisplay::RateDisplay(QWidget* parent) : QLineEdit(parent) {
+  setEnabled(false);
+  setFocusPolicy(Qt::NoFocus);
+}
