@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/grid_screen.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -31,10 +32,10 @@ Extended Offset(int k, int n, double step) {
 // A candidate below 0 is scored as 0; the centre itself is left alone.
 double Clamped(double candidate) { return candidate < 0 ? 0 : candidate; }
 
-// Scores every cell of the grid around the centre. The home and away columns
-// depend only on their own candidate, so each is computed once per level.
-void ScoreLevel(FitGrid& grid, const GoalExpectations& centre, const ImpliedProbs& probs,
-                GridKernel kernel) {
+// The candidates of the level around the centre and their Poisson columns.
+// The home and away columns depend only on their own candidate, so each is
+// computed once per level rather than once per cell.
+LevelColumns PlaceCandidates(FitGrid& grid, const GoalExpectations& centre) {
   LevelColumns columns;
   columns.n = grid.n;
   for (int k = 1; k <= grid.n; ++k) {
@@ -43,15 +44,49 @@ void ScoreLevel(FitGrid& grid, const GoalExpectations& centre, const ImpliedProb
     columns.home[k - 1] = PoissonColumnOf(Clamped(grid.home[k]));
     columns.away[k - 1] = PoissonColumnOf(Clamped(grid.away[k]));
   }
+  return columns;
+}
+
+// The cells whose exact error could be the level's smallest: those whose
+// estimate, less its bound, does not exceed the lowest estimate plus bound.
+// Every other cell's exact error lies strictly above the best.
+int CellsThatCouldBeBest(int cellCount, const LevelErrors& estimate, const LevelErrors& bound,
+                         std::array<int, MaxGridSize * MaxGridSize>& cells) {
+  double ceiling = INFINITY;
+  for (int i = 0; i < cellCount; ++i) ceiling = std::fmin(ceiling, estimate[i] + bound[i]);
+  int count = 0;
+  for (int i = 0; i < cellCount; ++i) {
+    if (estimate[i] - bound[i] <= ceiling) cells[count++] = i;
+  }
+  return count;
+}
+
+// Scores the level: the exact error of every cell that could be the best, in
+// (e, f) order, and +infinity for the cells known to lie above it, which the
+// search then never picks. Without a usable estimate every cell is exact.
+void ScoreLevel(FitGrid& grid, const GoalExpectations& centre, const ImpliedProbs& probs,
+                GridKernel kernel) {
+  const LevelColumns columns = PlaceCandidates(grid, centre);
+  const int cellCount = grid.n * grid.n;
+  std::array<int, MaxGridSize * MaxGridSize> cells;
+  int count = cellCount;
+  LevelErrors estimate, bound;
+  const bool screened = kernel != GridKernel::Exact && ScreenLevelErrors(columns, probs, estimate, bound);
+  if (screened) {
+    count = CellsThatCouldBeBest(cellCount, estimate, bound, cells);
+  } else {
+    for (int i = 0; i < cellCount; ++i) cells[i] = i;
+  }
   LevelOutcomes outcomes;
-  ScoreLevelOutcomes(columns, outcomes, kernel);
+  ScoreCellOutcomes(columns, cells.data(), count, outcomes, kernel);
+
   grid.best = 1000.0;
-  for (int e = 1; e <= grid.n; ++e) {
-    for (int f = 1; f <= grid.n; ++f) {
-      const double error = CellError(outcomes[(e - 1) * grid.n + (f - 1)], probs);
-      grid.error(e, f) = error;
-      if (error < grid.best) grid.best = error;  // ties keep the first cell
-    }
+  for (int i = 1; i < (GridSize + 1) * (GridSize + 1); ++i) grid.errors[i] = INFINITY;
+  for (int i = 0; i < count; ++i) {
+    const int cell = cells[i];
+    double& error = grid.error(cell / grid.n + 1, cell % grid.n + 1);
+    error = CellError(outcomes[cell], probs);
+    if (error < grid.best) grid.best = error;
   }
 }
 

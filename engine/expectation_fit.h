@@ -52,6 +52,9 @@ double CellError(const Outcomes& outcomes, const ImpliedProbs& probs);
 
 // The fitted centre before rounding; levels 0..precision, none when below 0.
 // `kernel` picks the implementation of the grid sums; all give the same bits.
+// Exact scores every cell of every level by the extended evaluation; the
+// others first screen the level and score exactly only the cells that could
+// hold its smallest error.
 GoalExpectations FitCentre(const ImpliedProbs& probs, int precision,
                            FitObserver* observer = nullptr, GridKernel kernel = GridKernel::Auto);
 

@@ -36,22 +36,28 @@ bool ColumnsKeepProductsExact(const LevelColumns& columns) {
   return true;
 }
 
-void ScoreExact(const LevelColumns& columns, LevelOutcomes& outcomes) {
+// Below this many cells the extended evaluation beats a vector call, whose
+// cost does not shrink with the lanes left empty.
+constexpr int FewCells = 4;
+
+void ScoreExact(const LevelColumns& columns, const int* cells, int count, LevelOutcomes& outcomes) {
   const int n = columns.n;
-  for (int e = 0; e < n; ++e) {
-    for (int f = 0; f < n; ++f) outcomes[e * n + f] = MatchOutcomes(columns.home[e], columns.away[f]);
+  for (int i = 0; i < count; ++i) {
+    const int cell = cells[i];
+    outcomes[cell] = MatchOutcomes(columns.home[cell / n], columns.away[cell % n]);
   }
 }
 
-// Feeds the level's cells, in (e, f) order, through a kernel `lanes` at a
-// time; the last batch is padded with copies of the last cell.
-void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, LevelOutcomes& outcomes) {
+// Feeds the cells through a kernel `lanes` at a time; the last batch is
+// padded with copies of the last cell.
+void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, const int* cells,
+                  int count, LevelOutcomes& outcomes) {
   constexpr int MaxLanes = Avx512Lanes;
   alignas(64) double home[GoalCount * MaxLanes], away[GoalCount * MaxLanes], sums[3 * MaxLanes];
-  const int n = columns.n, cells = n * n;
-  for (int first = 0; first < cells; first += lanes) {
+  const int n = columns.n;
+  for (int first = 0; first < count; first += lanes) {
     for (int lane = 0; lane < lanes; ++lane) {
-      const int cell = std::min(first + lane, cells - 1);
+      const int cell = cells[std::min(first + lane, count - 1)];
       const PoissonColumn& h = columns.home[cell / n];
       const PoissonColumn& a = columns.away[cell % n];
       for (int k = 0; k < GoalCount; ++k) {
@@ -60,8 +66,8 @@ void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, Le
       }
     }
     kernel(home, away, sums);
-    for (int lane = 0; lane < lanes && first + lane < cells; ++lane) {
-      outcomes[first + lane] = {sums[lane], sums[lanes + lane], sums[2 * lanes + lane]};
+    for (int lane = 0; lane < lanes && first + lane < count; ++lane) {
+      outcomes[cells[first + lane]] = {sums[lane], sums[lanes + lane], sums[2 * lanes + lane]};
     }
   }
 }
@@ -70,15 +76,23 @@ void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, Le
 
 bool GridKernelAvailable(GridKernel kernel) { return ProcessorHas(kernel); }
 
-void ScoreLevelOutcomes(const LevelColumns& columns, LevelOutcomes& outcomes, GridKernel kernel) {
+void ScoreCellOutcomes(const LevelColumns& columns, const int* cells, int count,
+                       LevelOutcomes& outcomes, GridKernel kernel) {
   kernel = Resolve(kernel);
-  if (kernel == GridKernel::Exact || !ColumnsKeepProductsExact(columns)) {
-    ScoreExact(columns, outcomes);
+  if (kernel == GridKernel::Exact || count <= FewCells || !ColumnsKeepProductsExact(columns)) {
+    ScoreExact(columns, cells, count, outcomes);
   } else if (kernel == GridKernel::Avx512) {
-    ScoreInLanes(SumGridAvx512, Avx512Lanes, columns, outcomes);
+    ScoreInLanes(SumGridAvx512, Avx512Lanes, columns, cells, count, outcomes);
   } else if (kernel == GridKernel::Avx2) {
-    ScoreInLanes(SumGridAvx2, Avx2Lanes, columns, outcomes);
+    ScoreInLanes(SumGridAvx2, Avx2Lanes, columns, cells, count, outcomes);
   } else {
-    ScoreInLanes(SumGridPortable, PortableLanes, columns, outcomes);
+    ScoreInLanes(SumGridPortable, PortableLanes, columns, cells, count, outcomes);
   }
+}
+
+void ScoreLevelOutcomes(const LevelColumns& columns, LevelOutcomes& outcomes, GridKernel kernel) {
+  std::array<int, MaxGridSize * MaxGridSize> cells;
+  const int count = columns.n * columns.n;
+  for (int i = 0; i < count; ++i) cells[i] = i;
+  ScoreCellOutcomes(columns, cells.data(), count, outcomes, kernel);
 }

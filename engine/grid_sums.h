@@ -36,3 +36,9 @@ using LevelOutcomes = std::array<Outcomes, MaxGridSize * MaxGridSize>;
 // Exact kernel whatever is asked, since the error terms are not exact there.
 void ScoreLevelOutcomes(const LevelColumns& columns, LevelOutcomes& outcomes,
                         GridKernel kernel = GridKernel::Auto);
+
+// The same for the listed cells only (indices e * n + f); the other entries
+// of `outcomes` are left as they were. A handful of cells go through the
+// extended evaluation directly, which is quicker than filling vector lanes.
+void ScoreCellOutcomes(const LevelColumns& columns, const int* cells, int count,
+                       LevelOutcomes& outcomes, GridKernel kernel = GridKernel::Auto);
