@@ -34,21 +34,22 @@ namespace {
 // PoissonProb(k, λ) for k = 0..15, remembered per λ: a fit level asks for
 // the same few values again and again, and the reference would otherwise
 // spend all its time in the exponential.
-const long double* ColumnFor(double lambda) {
+std::array<long double, GoalLimit + 1> ColumnFor(double lambda) {
   static thread_local std::unordered_map<uint64_t, std::array<long double, GoalLimit + 1>> cache;
   if (cache.size() > 4096) cache.clear();
   auto [entry, added] = cache.try_emplace(std::bit_cast<uint64_t>(lambda));
   if (added) {
     for (int k = 0; k <= GoalLimit; ++k) entry->second[k] = PoissonProb(k, lambda);
   }
-  return entry->second.data();
+  return entry->second;
 }
 
 }  // namespace
 
 Outcomes ColumnOutcomes(double x, double y) {
-  const long double* home = ColumnFor(x);
-  const long double* away = ColumnFor(y);
+  // Copies: looking up the second value may clear the cache.
+  const auto home = ColumnFor(x);
+  const auto away = ColumnFor(y);
   Outcomes sums;
   for (int a = 0; a <= GoalLimit; ++a) {
     for (int h = 0; h <= GoalLimit; ++h) {
