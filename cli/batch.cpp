@@ -3,10 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -16,12 +14,13 @@
 #include "cli/batch_rows.h"
 #include "cli/csv_reader.h"
 #include "cli/progress.h"
+#include "cli/row_pipeline.h"
 
 namespace {
 
-// Rows per thread in one chunk: enough that starting the threads costs
-// nothing next to the conversions, few enough that progress moves steadily.
-constexpr std::size_t RowsPerJob = 128;
+// Rows read ahead per worker: enough that no worker runs dry while the
+// writer waits for a slow row, and little memory however long the input.
+constexpr std::size_t RowsInFlightPerJob = 64;
 constexpr std::size_t MessagesShown = 5;
 
 // The output stream failed (a full disk, a closed file); named by the caller.
@@ -40,24 +39,6 @@ long long InputSize(std::FILE* in) {
   struct stat info {};
   if (fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   return static_cast<long long>(info.st_size);
-}
-
-// Converts `rows` on `jobs` threads, the calling one among them; each thread
-// takes the next unconverted row, and each result keeps its row's place.
-std::vector<MatchRun> ConvertChunk(const std::vector<CsvRecord>& rows, const BatchLayout& layout,
-                                   const Options& options) {
-  std::vector<MatchRun> runs(rows.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < rows.size();) runs[i] = ConvertRow(rows[i], layout, options);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(options.jobs, rows.size());
-    for (std::size_t t = 1; t < wanted; ++t) helpers.emplace_back(work);
-    work();
-  }
-  return runs;
 }
 
 class BatchWriter {
@@ -102,21 +83,24 @@ void ReportFailures(const FailureTally& tally, std::ostream& err) {
   if (messages.size() > MessagesShown) fmt::print(err, "  and {} other messages\n", messages.size() - MessagesShown);
 }
 
-// Reads, converts and writes chunk after chunk until the input ends.
+// Keeps the pipeline full while writing each row as soon as it and all rows
+// before it are converted.
 FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWriter& writer,
                         const Options& options, long long inputSize, std::ostream& out) {
   FailureTally tally;
   ProgressBar progress(inputSize);
-  const std::size_t chunkRows = RowsPerJob * static_cast<std::size_t>(options.jobs);
-  std::vector<CsvRecord> rows;
-  for (bool more = true; more;) {
-    rows.clear();
-    CsvRecord record;
-    while (rows.size() < chunkRows && (more = reader.next(record))) rows.push_back(std::move(record));
-    const std::vector<MatchRun> runs = ConvertChunk(rows, layout, options);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      writer.write(rows[i], runs[i]);
-      Tally(tally, runs[i]);
+  RowPipeline pipeline(options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
+                       [&](const CsvRecord& record) { return ConvertRow(record, layout, options); });
+  for (bool more = true;;) {
+    std::vector<CsvRecord> records;
+    for (CsvRecord record; more && records.size() < pipeline.room() && (more = reader.next(record));) {
+      records.push_back(std::move(record));
+    }
+    pipeline.push(std::move(records));
+    if (pipeline.empty()) break;
+    for (const auto& [record, run] : pipeline.popConverted()) {
+      writer.write(record, run);
+      Tally(tally, run);
     }
     if (!out) throw OutputError();
     // The header is one of the records parsed.

@@ -1,6 +1,8 @@
 // rara-cli: the conversion of the rara window from the command line, for one
 // match or for every row of a CSV file.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,22 +41,39 @@ ExitStatus RunOne(const Options& options, std::ostream& out) {
   return ExitStatus::Failure;
 }
 
-ExitStatus RunMany(const Options& options, std::ostream& out) {
-  const std::string& path = *options.batch;
-  if (path == "-") return RunBatch(options, stdin, "standard input", out, std::cerr);
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!in) return Complain(fmt::format("cannot read {}: {}", path, std::strerror(errno)));
-  return RunBatch(options, in.get(), path, out, std::cerr);
+using InputFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The batch input; "-" is standard input, which is not ours to close.
+InputFile OpenInput(const std::string& path) {
+  if (path == "-") return {stdin, [](std::FILE*) { return 0; }};
+  return {std::fopen(path.c_str(), "rb"), std::fclose};
+}
+
+// Opening the output truncates it, so writing over the input would lose it.
+bool IsSameFile(std::FILE* in, const std::string& path) {
+  struct stat input {}, output {};
+  return fstat(fileno(in), &input) == 0 && stat(path.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
+         input.st_ino == output.st_ino;
 }
 
 ExitStatus Run(const Options& options) {
+  InputFile in(nullptr, std::fclose);
+  if (options.batch) {
+    in = OpenInput(*options.batch);
+    if (!in) return Complain(fmt::format("cannot read {}: {}", *options.batch, std::strerror(errno)));
+    if (!options.output.empty() && IsSameFile(in.get(), options.output)) {
+      return Complain(fmt::format("{} is the input; write the output to another file", options.output));
+    }
+  }
   std::ofstream file;
   if (!options.output.empty()) {
     file.open(options.output, std::ios::binary);
     if (!file) return Complain(fmt::format("cannot write {}: {}", options.output, std::strerror(errno)));
   }
   std::ostream& out = options.output.empty() ? std::cout : file;
-  return options.batch ? RunMany(options, out) : RunOne(options, out);
+  if (!options.batch) return RunOne(options, out);
+  const std::string inputName = *options.batch == "-" ? "standard input" : *options.batch;
+  return RunBatch(options, in.get(), inputName, out, std::cerr);
 }
 
 }  // namespace
