@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+// Results of the window's initial inputs 1.22 / 5.35 / 12.29 at precision 3
+// and water 3.9: the return rate and probabilities as the doubles the margin
+// removal stores, the rounded expectations, and the report's three lines of
+// each market.
+const std::string InitialResults =
+    "0.9191556771163358,0.7534062927183081,0.17180479946099736,0.07478890782069454,2.14,0.51,"
+    "-1.5,1.94,1.96,-1.5/2,2.19,1.71,-1/1.5,1.66,2.24,"
+    "2.5,1.97,1.93,2/2.5,1.7,2.2,2.5/3,2.22,1.68,";
+// The same run with a total water of 0: every scaled price is 0.
+const std::string NoWaterResults =
+    "0.9191556771163358,0.7534062927183081,0.17180479946099736,0.07478890782069454,2.14,0.51,"
+    "-1.5,0,0,-1.5/2,0,0,-1/1.5,0,0,2.5,0,0,2/2.5,0,0,2.5/3,0,0,";
+const std::string NoResults(24, ',');
+
+const std::string ResultHeader =
+    "return_rate,p_home,p_draw,p_away,exp_home,exp_away,"
+    "ah1_line,ah1_home,ah1_away,ah2_line,ah2_home,ah2_away,ah3_line,ah3_home,ah3_away,"
+    "ou1_line,ou1_over,ou1_under,ou2_line,ou2_over,ou2_under,ou3_line,ou3_over,ou3_under,error";
+
+// A spreadsheet export with a byte-order mark, CRLF line ends, quoting,
+// blanks kept around a cell, empty lines at the end, and bad rows between
+// good ones: a non-number, an empty cell, a short row, a precision out of
+// range, a zero draw odds and a bad water text.
+const std::string Mixed =
+    "\xEF\xBB\xBFHome,DRAW,away,note,precision,water\r\n"
+    "1.22,5.35,12.29,first,,\r\n"
+    "abc,5.35,12.29,bad home,,\r\n"
+    "\"1.22\",5.35,12.29,\"quoted, with comma\",3,3.9\r\n"
+    ",5.35,12.29,empty home,,\r\n"
+    "1.22,5.35\r\n"
+    "1.22,5.35,12.29,\"line1\nline2\",9,\r\n"
+    "1.22,5.35,12.29,no water,,0\r\n"
+    "1.22,0,12.29,zero draw,,\r\n"
+    " 1.22 ,5.35,12.29,  blanks  ,,\r\n"
+    "1.22,5.35,12.29,bad water,,y\r\n"
+    "\r\n\r\n";
+
+const std::string MixedCsv =
+    "Home,DRAW,away,note,precision,water," + ResultHeader + "\n" +
+    "1.22,5.35,12.29,first,,," + InitialResults + "\n" +
+    "abc,5.35,12.29,bad home,,," + NoResults + "'abc' is not a valid floating point value.\n" +
+    "1.22,5.35,12.29,\"quoted, with comma\",3,3.9," + InitialResults + "\n" +
+    ",5.35,12.29,empty home,,," + NoResults + "'' is not a valid floating point value.\n" +
+    "1.22,5.35,,,,," + NoResults + "the row has 2 fields where the header has 6\n" +
+    "1.22,5.35,12.29,\"line1\nline2\",9,," + NoResults + "precision '9' is not a whole number from 3 to 7\n" +
+    "1.22,5.35,12.29,no water,,0," + NoWaterResults + "\n" +
+    "1.22,0,12.29,zero draw,,," + NoResults + "Floating point division by zero.\n" +
+    " 1.22 ,5.35,12.29,  blanks  ,,," + InitialResults + "\n" +
+    "1.22,5.35,12.29,bad water,,y," + NoResults + "'y' is not a valid floating point value.\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + name; }
+
+TEST(Batch, EveryRowComesOutInOrderWithBadRowsExplained) {
+  const CliResult result = RunCli({"--batch", "-"}, Mixed);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, MixedCsv);
+  EXPECT_TRUE(result.err.starts_with("rara-cli: 6 of 10 rows failed:\n")) << result.err;
+  EXPECT_EQ(Lines(result.err).size(), 1u + 5u + 1u);  // the five first messages and a note of the rest
+}
+
+TEST(Batch, ReadsANamedFileAndWritesTheOutputFile) {
+  const std::string in = TempPath("rara_mixed.csv"), out = TempPath("rara_mixed_out.csv");
+  std::ofstream(in, std::ios::binary) << Mixed;
+  const CliResult result = RunCli({"--batch", in, "-o", out});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(out), MixedCsv);
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
+TEST(Batch, RefusesToWriteOverItsInput) {
+  const std::string in = TempPath("rara_self.csv");
+  std::ofstream(in, std::ios::binary) << Mixed;
+  const CliResult result = RunCli({"--batch", in, "-o", in});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "rara-cli: error: " + in + " is the input; write the output to another file\n");
+  EXPECT_EQ(ReadFile(in), Mixed);
+  std::remove(in.c_str());
+}
+
+TEST(Batch, AllRowsConvertedExitsWithZero) {
+  const CliResult result = RunCli({"--batch", "-"}, "home,draw,away\n1.22,5.35,12.29\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "home,draw,away," + ResultHeader + "\n1.22,5.35,12.29," + InitialResults + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(Batch, OptionsApplyWhereTheRowHasNoPrecisionOrWater) {
+  const CliResult result = RunCli({"--batch", "-", "-w", "0", "-p", "4"}, "home,draw,away\n1.22,5.35,12.29\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Lines(result.out).at(1), "1.22,5.35,12.29," + NoWaterResults);
+}
+
+TEST(Batch, ColumnsOptionPicksTheOddsFromAnyFile) {
+  const CliResult result = RunCli({"--batch", "-", "--columns", "b365h,b365d,b365a"},
+                                  "team,B365H,B365D,B365A\nA v B,1.22,5.35,12.29\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Lines(result.out).at(1), "A v B,1.22,5.35,12.29," + InitialResults);
+}
+
+TEST(Batch, HeaderOnlyGivesHeaderOnly) {
+  const CliResult result = RunCli({"--batch", "-"}, "home,draw,away\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "home,draw,away," + ResultHeader + "\n");
+}
+
+TEST(Batch, InputThatCannotBeUsedExitsWithTwo) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input, err;
+  } cases[] = {
+      {{"--batch", "-"}, "", "rara-cli: error: standard input: no header line\n"},
+      {{"--batch", "-"}, "a,b,c\n1,2,3\n", "rara-cli: error: standard input: no column 'home' (the columns are: a, b, c)\n"},
+      {{"--batch", "-", "--columns", "h,d,x"}, "h,d,a\n1,2,3\n", "rara-cli: error: standard input: no column 'x' (the columns are: h, d, a)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const CliResult result = RunCli(c.args, c.input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(Batch, JsonLinesHoldOneObjectPerRowWithTheSameVerdicts) {
+  // The messages of the error column of MixedCsv, row by row.
+  const std::vector<std::string> errors = {
+      "", "'abc' is not a valid floating point value.", "", "'' is not a valid floating point value.",
+      "the row has 2 fields where the header has 6", "precision '9' is not a whole number from 3 to 7", "",
+      "Floating point division by zero.", "", "'y' is not a valid floating point value."};
+  const CliResult result = RunCli({"--batch", "-", "--format", "jsonl"}, Mixed);
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), errors.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const auto json = nlohmann::json::parse(lines[i]);
+    EXPECT_EQ(json["row"], i + 1);
+    EXPECT_EQ(json["error"].is_null() ? "" : json["error"].get<std::string>(), errors[i]);
+  }
+  const auto first = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(first["columns"]["note"], "first");
+  EXPECT_EQ(first["report"][7], "  1           1.97              2.5                1.93");
+  EXPECT_EQ(first["handicap"][0]["scaled_away"].dump(), "1.96");
+  EXPECT_EQ(nlohmann::json::parse(lines[5])["columns"]["note"], "line1\nline2");
+  // A run that failed in its report keeps the lines it delivered.
+  EXPECT_EQ(nlohmann::json::parse(lines[9])["report"].size(), 2u);
+}
+
+// Enough rows for several chunks of work, with failures among them: odds
+// with a 6% margin over probabilities that sweep from away to home favourite.
+std::string ManyRows(int count) {
+  std::string csv = "home,draw,away\n";
+  for (int i = 0; i < count; ++i) {
+    if (i % 50 == 7) {
+      csv += "x,3,3\n";
+      continue;
+    }
+    const double home = 0.15 + (i % 55) * 0.01, draw = 0.22 + (i % 7) * 0.01, away = 1 - home - draw;
+    csv += fmt::format("{:.2f},{:.2f},{:.2f}\n", 1 / (home * 1.06), 1 / (draw * 1.06), 1 / (away * 1.06));
+  }
+  return csv;
+}
+
+TEST(Batch, ParallelJobsKeepTheOutputIdentical) {
+  const std::string input = ManyRows(300);
+  const CliResult one = RunCli({"--batch", "-", "-j", "1"}, input);
+  const CliResult two = RunCli({"--batch", "-", "-j", "2"}, input);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(two.status, one.status);
+  EXPECT_EQ(Lines(two.out).size(), 301u);
+  EXPECT_EQ(two.out, one.out);
+  EXPECT_EQ(two.err, one.err);
+  EXPECT_TRUE(one.err.starts_with("rara-cli: 6 of 300 rows failed:\n")) << one.err;
+}
+
+}  // namespace

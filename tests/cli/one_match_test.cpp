@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+// The window's initial inputs; their report is worked out by hand from the
+// engine's rules, independently of this program.
+const std::vector<std::string> InitialOdds = {"1.22", "5.35", "12.29"};
+
+const std::vector<std::string> InitialText = {
+    "反还率：92%",
+    "主胜率：75%",
+    "平胜率：17%",
+    "客胜率：7%",
+    "------------------亚洲盘口---------------------------  ",
+    "序号     主水               盘口               客水  ",
+    "  1           1.94              -1.5                1.96",
+    "  2           2.19              -1.5/2                1.71",
+    "  3           1.66              -1/1.5                2.24",
+    "------------------大小球盘口---------------------------  ",
+    "序号     主水               盘口               客水  ",
+    "  1           1.97              2.5                1.93",
+    "  2           1.7              2/2.5                2.2",
+    "  3           2.22              2.5/3                1.68",
+};
+
+std::string Saved(const std::string& name) {
+  std::ifstream file(std::string(RARA_CLI_TEST_DATA) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(OneMatch, InitialInputsPrintTheRatesAndTheTenReportLines) {
+  const CliResult result = RunCli(InitialOdds);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Lines(result.out), InitialText);
+}
+
+TEST(OneMatch, DefaultsAreTheWindowsInitialPrecisionAndWater) {
+  EXPECT_EQ(RunCli(With({"-p", "3", "-w", "3.9"}, InitialOdds)).out, RunCli(InitialOdds).out);
+}
+
+TEST(OneMatch, DetailAddsFitExpectationsAndRankedLinesAroundTheSameReport) {
+  const CliResult result = RunCli(With({"--detail"}, InitialOdds));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, Saved("initial_detail.txt"));
+}
+
+TEST(OneMatch, JsonCarriesTheNumbersBehindTheReport) {
+  const CliResult result = RunCli(With({"--format", "json"}, InitialOdds));
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, Saved("initial.json"));
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["input"]["home"], "1.22");
+  EXPECT_EQ(json["input"]["precision"], 3);
+  EXPECT_EQ(json["input"]["water"], "3.9");
+  // The return rate and probabilities of these odds, bit for bit.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(json["return_rate"].get<double>()),
+            std::bit_cast<std::uint64_t>(0.9191556771163358));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(json["probabilities"]["draw"].get<double>()),
+            std::bit_cast<std::uint64_t>(0.17180479946099736));
+  EXPECT_EQ(json["expectations"]["home"].dump(), "2.14");
+  EXPECT_EQ(json["expectations"]["away"].dump(), "0.51");
+  EXPECT_EQ(json["report"], std::vector<std::string>(InitialText.begin() + 4, InitialText.end()));
+  EXPECT_TRUE(json["error"].is_null());
+  EXPECT_FALSE(json.contains("fit"));
+}
+
+// Every ranked line is there; the three reported ones carry the prices the
+// report printed, and those add up to the water within the rounding.
+TEST(OneMatch, JsonRanksBothMarketsAndScalesTheTopThree) {
+  const auto json = nlohmann::json::parse(RunCli(With({"--format", "json"}, InitialOdds)).out);
+  for (const char* market : {"handicap", "total"}) {
+    SCOPED_TRACE(market);
+    const auto& rows = json[market];
+    ASSERT_EQ(rows.size(), 9u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_GE(rows[i]["sum"].get<double>(), i > 0 ? rows[i - 1]["sum"].get<double>() : 4.0);
+      EXPECT_NEAR(rows[i]["sum"].get<double>(), rows[i]["home"].get<double>() + rows[i]["away"].get<double>(), 1e-12);
+      EXPECT_EQ(rows[i]["scaled_home"].is_null(), i >= 3);
+      if (i < 3) {
+        EXPECT_NEAR(rows[i]["scaled_home"].get<double>() + rows[i]["scaled_away"].get<double>(), 3.9, 0.0101);
+      }
+    }
+  }
+  EXPECT_EQ(json["handicap"][1]["line"], "-1.5/2");
+  EXPECT_EQ(json["handicap"][1]["scaled_home"].dump(), "2.19");
+  EXPECT_EQ(json["total"][2]["scaled_away"].dump(), "1.68");
+}
+
+TEST(OneMatch, JsonDetailListsTheFitLevels) {
+  const auto json = nlohmann::json::parse(RunCli(With({"--format", "json", "--detail"}, InitialOdds)).out);
+  ASSERT_EQ(json["fit"].size(), 4u);  // levels 0 to 3, each passed at once
+  EXPECT_EQ(json["fit"][0]["grid"], 11);
+  EXPECT_EQ(json["fit"][3]["step"].dump(), "0.001");
+  EXPECT_EQ(json["fit"][2]["centre"]["home"].dump(), "2.14");
+}
+
+TEST(OneMatch, JsonOfAFailedRunKeepsWhatWasDeliveredAndTheMessage) {
+  const CliResult result = RunCli(With({"--format", "json", "-w", "x"}, InitialOdds));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "rara-cli: error: 'x' is not a valid floating point value.\n");
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["error"], "'x' is not a valid floating point value.");
+  EXPECT_EQ(json["report"].size(), 2u);
+  EXPECT_EQ(json["expectations"]["home"].dump(), "2.14");
+  EXPECT_TRUE(json["handicap"][0]["scaled_home"].is_null());
+}
+
+// A failed run prints what it delivered, then the window's message.
+struct FailureCase {
+  std::vector<std::string> args;
+  std::size_t linesOut;  // how many lines of the initial output come first
+  std::string err;
+};
+
+TEST(OneMatch, FailedRunsExitWithOneAfterWhatWasDelivered) {
+  const std::string bad = "' is not a valid floating point value.\n";
+  const std::vector<FailureCase> cases = {
+      {{"abc", "5.35", "12.29"}, 0, "'abc" + bad},
+      {{"", "5.35", "12.29"}, 0, "'" + bad},
+      {{"1.22", "0", "12.29"}, 0, "Floating point division by zero.\n"},
+      {{"2", "-4", "-4"}, 0, "Floating point division by zero.\n"},  // reciprocals cancel out
+      {{"--", "-abc", "5.35", "12.29"}, 0, "'-abc" + bad},
+      {{"1.22", "5.35", "12.29", "-w", "x"}, 6, "'x" + bad},
+      {{"1.22", "5.35", "12.29", "-w", "1e400"}, 6, "Floating point overflow.\n"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.out), std::vector<std::string>(InitialText.begin(), InitialText.begin() + c.linesOut));
+    EXPECT_EQ(result.err, "rara-cli: error: " + c.err);
+  }
+}
+
+TEST(OneMatch, NegativeOddsAreTextsNotOptions) {
+  // Reciprocals 1/2 - 1/4 + 1 are fine: the run completes.
+  EXPECT_EQ(RunCli({"2", "-4", "1"}).status, 0);
+  EXPECT_EQ(RunCli({"--", "-.5", "2", "3"}).status, 0);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;  // a part of the one error line
+};
+
+TEST(OneMatch, WrongUsageExitsWithTwoAndNamesTheProblem) {
+  const std::vector<UsageCase> cases = {
+      {{"1", "2"}, "expected three odds HOME DRAW AWAY, got 2"},
+      {{"1", "2", "3", "4"}, "got 4"},
+      {{"-p", "8", "1", "2", "3"}, "--precision must be a whole number from 3 to 7, not '8'"},
+      {{"-p", "2", "1", "2", "3"}, "not '2'"},
+      {{"-p", "3.5", "1", "2", "3"}, "not '3.5'"},
+      {{"-p", "", "1", "2", "3"}, "not ''"},
+      {{"-j", "0", "--batch", "-"}, "--jobs must be a whole number from 1 to 256, not '0'"},
+      {{"-j", "99999999999999999999", "--batch", "-"}, "not '99999999999999999999'"},
+      {{"--format", "xml", "1", "2", "3"}, "--format must be text, json, csv or jsonl"},
+      {{"--format", "csv", "1", "2", "3"}, "--format csv needs --batch"},
+      {{"--format", "json", "--batch", "-"}, "--format json is for one match"},
+      {{"--detail", "--batch", "-"}, "--detail does not fit in --format csv"},
+      {{"--batch", "-", "1", "2", "3"}, "--batch takes its odds from the file"},
+      {{"--columns", "a,b,c", "1", "2", "3"}, "--columns needs --batch"},
+      {{"--columns", "a,b", "--batch", "-"}, "--columns needs three names HOME,DRAW,AWAY, not 'a,b'"},
+      {{"--columns", "a,,c", "--batch", "-"}, "not 'a,,c'"},
+      {{"--bogus", "1", "2", "3"}, "--bogus"},
+      {{"2", "-.5", "3"}, "put '--' before odds texts such as -.5"},
+      {{"--batch", "/nonexistent/rara.csv"}, "cannot read /nonexistent/rara.csv: No such file or directory"},
+      {{"-o", "/nonexistent/out.txt", "1", "2", "3"}, "cannot write /nonexistent/out.txt"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("rara-cli: error: ")) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST(OneMatch, HelpGoesToStandardOutput) {
+  const CliResult result = RunCli({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("--batch"), std::string::npos);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(OneMatch, OutputOptionWritesTheFileInstead) {
+  const std::string path = testing::TempDir() + "rara_one_match.txt";
+  const CliResult result = RunCli(With({"-o", path}, InitialOdds));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(Lines(text.str()), InitialText);
+  std::remove(path.c_str());
+}
+
+}  // namespace

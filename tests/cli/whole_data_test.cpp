@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "cli/csv_reader.h"
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+std::vector<CsvRecord> ReadCsv(const std::string& path) {
+  const File file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return {};
+  CsvReader reader(file.get());
+  std::vector<CsvRecord> records;
+  for (CsvRecord record; reader.next(record);) records.push_back(std::move(record));
+  return records;
+}
+
+constexpr std::size_t OddsColumn = 7;  // odds_home, then odds_draw and odds_away
+constexpr std::size_t ResultColumns = 25;
+
+// A season file passed as it is: every row comes out in order with its own
+// columns, rows without odds fail as the window would with empty inputs, and
+// any other failure is one of the engine's own arithmetic failures.
+TEST(WholeDataFile, EveryMatchComesOutConvertedOrExplained) {
+  const std::string input = RARA_MATCHES_CSV;
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
+  const std::string output = testing::TempDir() + "rara_matches_out.csv";
+  const CliResult result =
+      RunCli({"--batch", input, "--columns", "odds_home,odds_draw,odds_away", "-j", "2", "-o", output});
+  const std::vector<CsvRecord> in = ReadCsv(input), out = ReadCsv(output);
+  std::remove(output.c_str());
+  ASSERT_EQ(out.size(), in.size());
+  const std::set<std::string> arithmetic = {"Floating point division by zero.",
+                                            "Invalid floating point operation.", "Floating point overflow."};
+  long long failed = 0, withoutOdds = 0;
+  for (std::size_t r = 1; r < in.size(); ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_EQ(out[r].size(), in[r].size() + ResultColumns);
+    ASSERT_TRUE(std::equal(in[r].begin(), in[r].end(), out[r].begin()));
+    const std::string& error = out[r].back();
+    const bool noOdds = in[r][OddsColumn].empty() || in[r][OddsColumn + 1].empty() || in[r][OddsColumn + 2].empty();
+    withoutOdds += noOdds;
+    failed += !error.empty();
+    if (noOdds) {
+      EXPECT_EQ(error, "'' is not a valid floating point value.");
+    } else if (!error.empty()) {
+      EXPECT_TRUE(arithmetic.contains(error)) << error;
+    } else {
+      // ah1_home + ah1_away: the water 3.9, give or take the two roundings.
+      const std::size_t ah1 = in[r].size() + 6;
+      EXPECT_NEAR(std::stod(out[r][ah1 + 1]) + std::stod(out[r][ah1 + 2]), 3.9, 0.0101);
+    }
+  }
+  EXPECT_GT(withoutOdds, 0);
+  EXPECT_EQ(result.status, failed > 0 ? 1 : 0);
+  EXPECT_TRUE(result.err.starts_with("rara-cli: " + std::to_string(failed) + " of " +
+                                     std::to_string(in.size() - 1) + " rows failed:\n"))
+      << result.err;
+  std::printf("%lld of %zu rows failed, %lld of them without odds\n", failed, in.size() - 1, withoutOdds);
+}
+
+}  // namespace
