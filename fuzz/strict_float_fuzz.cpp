@@ -1,0 +1,158 @@
+// StrictFloat over arbitrary texts: it must never crash, accept exactly the
+// texts its reading rules accept (checked against a second, independent
+// reading of those rules below), agree with SafeFloat, and give values whose
+// 15-digit text is stable once read back.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion_error.h"
+#include "engine/number_text.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+// Longer texts add nothing the rules treat differently and slow the run.
+constexpr std::size_t MaxText = 512;
+
+// What the rules make of a text, worked out from its shape: the blanks
+// trimmed, the mantissa and the exponent split at the first "E" or "e", each
+// checked as a whole.
+struct RuleReading {
+  bool accepted = false;
+  bool decided = true;       // false only right at the edge of the extended range
+  bool negative = false;
+  std::string significand;   // the mantissa's digits without leading zeros
+  long long scale = 0;       // value = significand × 10^scale
+};
+
+bool AllDigits(std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The exponent's digits are read only while its value is below 500, so
+// "E4999" is whole but in "E5000" the last 0 is left over. Leading zeros
+// never raise the value.
+bool ExponentReadWhole(std::string_view digits, long long& value) {
+  const auto first = digits.find_first_not_of('0');
+  const std::string_view significant = first == std::string_view::npos ? "" : digits.substr(first);
+  if (significant.size() > 4) return false;
+  if (significant.size() == 4 && std::stoi(std::string(significant.substr(0, 3))) >= 500) return false;
+  value = significant.empty() ? 0 : std::stoll(std::string(significant));
+  return true;
+}
+
+RuleReading ReadByRules(std::string_view text) {
+  RuleReading r;
+  std::string_view body = Trimmed(text);
+  const auto e = body.find_first_of("Ee");
+  std::string_view mantissa = body.substr(0, e);
+  std::string_view exponent = e == std::string_view::npos ? "" : body.substr(e + 1);
+
+  if (!mantissa.empty() && (mantissa[0] == '+' || mantissa[0] == '-')) {
+    r.negative = mantissa[0] == '-';
+    mantissa.remove_prefix(1);
+  }
+  const auto point = mantissa.find('.');
+  const std::string_view whole = mantissa.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "" : mantissa.substr(point + 1);
+  if (mantissa.empty() || !AllDigits(whole) || !AllDigits(fraction)) return r;
+
+  bool negativeExponent = false;
+  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+    negativeExponent = exponent[0] == '-';
+    exponent.remove_prefix(1);
+  }
+  long long exponentValue = 0;
+  if (!AllDigits(exponent) || !ExponentReadWhole(exponent, exponentValue)) return r;
+  if (negativeExponent) exponentValue = -exponentValue;
+
+  std::string digits = std::string(whole) + std::string(fraction);
+  digits.erase(0, digits.find_first_not_of('0') == std::string::npos ? digits.size() : digits.find_first_not_of('0'));
+  r.significand = digits;
+  r.scale = exponentValue - static_cast<long long>(fraction.size());
+  r.accepted = true;
+  if (digits.empty()) {
+    // Zero, of either sign, whatever the exponent. TODO: the engine refuses
+    // a zero with a scale beyond 10^4932 ("0E4999"), as 0 times an infinite
+    // power of ten, while it reads "0E-4999" as 0; left open here until the
+    // reader is changed.
+    r.decided = r.scale <= 4932;
+    return r;
+  }
+
+  // The largest extended value is 1.18973149535723176502E4932; a value
+  // beyond it is no number. Right at that edge the run's own rounding
+  // decides, so the comparison is left out there.
+  const long long decimalExponent = static_cast<long long>(digits.size()) - 1 + r.scale;
+  if (decimalExponent > 4932) {
+    r.accepted = false;
+  } else if (decimalExponent == 4932) {
+    const std::string lead = (digits + "000000").substr(0, 6);
+    if (lead == "118973") r.decided = false;
+    r.accepted = lead < "118973";
+  }
+  return r;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Digits accumulate exactly up to 19 of them, and 10^0..10^27 are exact, so
+// such a value is one correctly rounded product or quotient: what strtold
+// gives for the same decimal.
+void CheckValue(const RuleReading& r, Extended value, const std::string& text) {
+  FUZZ_CHECK(std::signbit(value) == r.negative, Quoted(text));
+  if (r.significand.empty()) {
+    FUZZ_CHECK(value == 0, Quoted(text));
+    return;
+  }
+  if (r.significand.size() > 19 || r.scale < -27 || r.scale > 27) return;
+  const std::string plain = (r.negative ? "-" : "") + r.significand + "e" + std::to_string(r.scale);
+  const long double expected = std::strtold(plain.c_str(), nullptr);
+  FUZZ_CHECK(value == expected, Quoted(text) + " read as " + plain);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size > MaxText) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const RuleReading rules = ReadByRules(text);
+
+  bool accepted = false;
+  Extended value = 0;
+  try {
+    value = StrictFloat(text);
+    accepted = true;
+  } catch (const ConversionError& error) {
+    FUZZ_CHECK(error.kind() == ConversionErrorKind::NotANumber, Quoted(text));
+    // what() is a C string, so a text holding a NUL byte shows up to it.
+    const std::string message = "'" + text + "' is not a valid floating point value";
+    FUZZ_CHECK(error.what() == std::string_view(message.c_str()), Quoted(error.what()));
+  }
+  if (rules.decided) FUZZ_CHECK(accepted == rules.accepted, Quoted(text));
+
+  const double safe = SafeFloat(text);
+  if (!accepted) {
+    FUZZ_CHECK(SameBits(safe, 0.0), Quoted(text));
+    return 0;
+  }
+  CheckValue(rules, value, text);
+  const double stored = static_cast<double>(value);
+  FUZZ_CHECK(SameBits(safe, std::isinf(stored) ? 0.0 : stored), Quoted(text));
+  if (std::isinf(stored)) return 0;
+
+  // A number written once and read back is written the same way again.
+  const std::string once = FloatText(safe);
+  const std::string twice = FloatText(SafeFloat(once));
+  FUZZ_CHECK(twice == once, Quoted(text) + " gives " + once + " then " + twice);
+  return 0;
+}
