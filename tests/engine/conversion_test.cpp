@@ -92,13 +92,8 @@ TEST(RunConversion, FailsWhereTheStageOrderSays) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingSink sink;
-    try {
-      RunConversion(row.request, sink);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), row.kind);
-      EXPECT_STREQ(e.what(), row.message);
-    }
+    EXPECT_EQ(FailureOf([&] { RunConversion(row.request, sink); }),
+              KindName(row.kind) + ": " + row.message);
     EXPECT_EQ(sink.deliveries.size() - sink.lines.size(), row.rates);
     EXPECT_EQ(sink.lines.size(), row.lines);
     if (row.lines == 2) {

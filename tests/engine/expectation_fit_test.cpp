@@ -137,12 +137,8 @@ TEST(CellError, AddsTheThreeDistancesInOrder) {
 }
 
 TEST(CellError, OverflowsBeyondTheDoubleRange) {
-  try {
-    CellError({0, 0, 0}, {1.7e308, 1.7e308, 0});
-    ADD_FAILURE() << "no failure";
-  } catch (const ConversionError& e) {
-    EXPECT_EQ(e.kind(), ConversionErrorKind::Overflow);
-  }
+  EXPECT_EQ(FailureOf([] { CellError({0, 0, 0}, {1.7e308, 1.7e308, 0}); }),
+            "Overflow: Floating point overflow");
 }
 
 }  // namespace

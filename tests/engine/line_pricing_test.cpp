@@ -84,13 +84,8 @@ TEST(PriceRungs, FailsAtTheFirstZeroDenominator) {
     SCOPED_TRACE(row.name);
     const LineLadder ladder = BuildLineLadder(row.home, row.away);
     const OutcomeTable outcomes = TallyOutcomes(row.home, row.away, ladder);
-    try {
-      PriceRungs(outcomes, ladder);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), ConversionErrorKind::DivisionByZero);
-      EXPECT_STREQ(e.what(), "Floating point division by zero");
-    }
+    EXPECT_EQ(FailureOf([&] { PriceRungs(outcomes, ladder); }),
+              "DivisionByZero: Floating point division by zero");
   }
 }
 

@@ -132,13 +132,8 @@ TEST(ReportMarket, FailsAtTheRowItIsForming) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.water);
     RecordingSink sink;
-    try {
-      ReportMarket(ranked, Market::Handicap, row.water, sink);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), row.kind);
-      EXPECT_STREQ(e.what(), row.message);
-    }
+    EXPECT_EQ(FailureOf([&] { ReportMarket(ranked, Market::Handicap, row.water, sink); }),
+              KindName(row.kind) + ": " + row.message);
     EXPECT_EQ(sink.lines.size(), 2u);
   }
 }

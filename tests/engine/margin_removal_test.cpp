@@ -45,12 +45,8 @@ TEST(MarginRemoval, FailsAtTheStepThatFaults) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingSink sink;
-    try {
-      MarginRemoval(row.home, row.draw, row.away, sink);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), row.kind);
-    }
+    const std::string failure = FailureOf([&] { MarginRemoval(row.home, row.draw, row.away, sink); });
+    EXPECT_EQ(failure.substr(0, failure.find(':')), KindName(row.kind));
     EXPECT_EQ(sink.deliveries, row.delivered);
   }
 }

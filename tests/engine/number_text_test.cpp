@@ -70,13 +70,8 @@ TEST(StrictFloat, RefusesEverythingElseNamingTheTextAsPassed) {
                         "1e5000", "-", "+a", "abc", "1e4999", "E5"};
   for (const char* text : rows) {
     SCOPED_TRACE(text);
-    try {
-      StrictFloat(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), ConversionErrorKind::NotANumber);
-      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid floating point value");
-    }
+    EXPECT_EQ(FailureOf([&] { StrictFloat(text); }),
+              "NotANumber: '" + std::string(text) + "' is not a valid floating point value");
   }
 }
 
@@ -151,13 +146,7 @@ TEST(RoundDigits, CarryBeyondThirtyTwoBitsIsNotAnInteger) {
               {-2147483648.996, "'-2147483648' is not a valid integer value"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);
-    try {
-      RoundDigits(2, row.x);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), ConversionErrorKind::NotANumber);
-      EXPECT_STREQ(e.what(), row.message);
-    }
+    EXPECT_EQ(FailureOf([&] { RoundDigits(2, row.x); }), std::string("NotANumber: ") + row.message);
   }
   EXPECT_EQ(RoundDigits(2, 2147483648.123), 2147483648.12);  // no carry, no check
 }
@@ -177,12 +166,7 @@ TEST(WholeNumbers, CutTowardZeroAndStepBeyond) {
 TEST(WholeNumbers, MagnitudesFromTwoToTheSixtyThreeAreInvalid) {
   for (double x : {9223372036854775808.0, -9223372036854775808.0, 1e300}) {
     SCOPED_TRACE(x);
-    try {
-      WholeTowardZero(x);
-      ADD_FAILURE() << "no failure";
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.kind(), ConversionErrorKind::InvalidOperation);
-    }
+    EXPECT_EQ(FailureOf([&] { WholeTowardZero(x); }), "InvalidOperation: Invalid floating point operation");
   }
   EXPECT_EQ(WholeTowardZero(9223372036854774784.0), 9223372036854774784.0);
 }
@@ -198,12 +182,7 @@ TEST(WholePower, SquaresOverTheBitsOfTheExponent) {
     SCOPED_TRACE(level);
     EXPECT_EQ(Hex(StoreDouble(WholePower(10, -level))), Hex(std::pow(10.0, -level)));
   }
-  try {
-    WholePower(0, -1);
-    ADD_FAILURE() << "no failure";
-  } catch (const ConversionError& e) {
-    EXPECT_EQ(e.kind(), ConversionErrorKind::DivisionByZero);
-  }
+  EXPECT_EQ(FailureOf([] { WholePower(0, -1); }), "DivisionByZero: Floating point division by zero");
 }
 
 }  // namespace

@@ -13,6 +13,27 @@ inline std::string Hex(double x) {
   return buffer;
 }
 
+inline std::string KindName(ConversionErrorKind kind) {
+  switch (kind) {
+    case ConversionErrorKind::NotANumber: return "NotANumber";
+    case ConversionErrorKind::DivisionByZero: return "DivisionByZero";
+    case ConversionErrorKind::InvalidOperation: return "InvalidOperation";
+    default: return "Overflow";
+  }
+}
+
+// How `action` ends: "Kind: message" for a ConversionError, "no failure"
+// when it returns.
+template <class Action>
+std::string FailureOf(Action&& action) {
+  try {
+    action();
+  } catch (const ConversionError& e) {
+    return KindName(e.kind()) + ": " + e.what();
+  }
+  return "no failure";
+}
+
 // A sink that keeps every delivery in order, each tagged with where it went.
 class RecordingSink : public ConversionResult {
  public:
