@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +18,7 @@
 #include "cli/batch_output.h"
 #include "cli/batch_rows.h"
 #include "cli/csv_reader.h"
+#include "cli/interruption.h"
 #include "cli/progress.h"
 #include "cli/row_pipeline.h"
 
@@ -24,15 +30,18 @@ constexpr std::size_t RowsInFlightPerJob = 64;
 constexpr std::size_t MessagesShown = 5;
 
 // The output stream failed (a full disk, a closed file); named by the caller.
+// The failed write has just set errno, which says why.
 struct OutputError : std::runtime_error {
-  OutputError() : std::runtime_error("cannot write") {}
+  OutputError() : std::runtime_error(errno != 0 ? std::strerror(errno) : "") {}
 };
 
-// The failures of a batch, counted per message.
+// The failures of a batch, counted per message, and the signal that
+// stopped it early, if one did.
 struct FailureTally {
   long long rows = 0;
   long long failed = 0;
   std::map<std::string, long long> byMessage;
+  int interruptedBy = 0;
 };
 
 long long InputSize(std::FILE* in) {
@@ -78,24 +87,51 @@ void ReportFailures(const FailureTally& tally, std::ostream& err) {
   for (const auto& [message, count] : tally.byMessage) messages.emplace_back(count, message);
   std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (std::size_t i = 0; i < messages.size() && i < MessagesShown; ++i) {
-    fmt::print(err, "  {:>8}  {}\n", messages[i].first, messages[i].second);
+    fmt::print(err, "  {:>8}  {}\n", messages[i].first, Printable(messages[i].second));
   }
   if (messages.size() > MessagesShown) fmt::print(err, "  and {} other messages\n", messages.size() - MessagesShown);
 }
 
+// What stopped the reading before the end of the input.
+struct ReadingStop {
+  int signal = 0;
+  std::optional<CsvRecordTooLong> tooLong;
+};
+
+// Reads up to `room` records, fewer when the input ends or stops.
+std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool& more,
+                                   const Interruption& interruption, ReadingStop& stop) {
+  std::vector<CsvRecord> records;
+  try {
+    for (CsvRecord record; more && records.size() < room && !interruption.signal() && (more = reader.next(record));) {
+      records.push_back(std::move(record));
+    }
+  } catch (const CsvReadInterrupted&) {
+    // Only our handlers interrupt a read, and they have set the signal.
+  } catch (const CsvRecordTooLong& error) {
+    stop.tooLong = error;
+    more = false;
+  }
+  stop.signal = interruption.signal();
+  return records;
+}
+
 // Keeps the pipeline full while writing each row as soon as it and all rows
-// before it are converted.
+// before it are converted. A signal stops it between rows: the rows still in
+// the pipeline are dropped, so the output ends with the last whole row. A
+// record too long ends the reading; the rows before it are all written, and
+// then it is thrown.
 FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWriter& writer,
-                        const Options& options, long long inputSize, std::ostream& out) {
+                        const Options& options, long long inputSize, std::ostream& out,
+                        const Interruption& interruption) {
   FailureTally tally;
   ProgressBar progress(inputSize);
   RowPipeline pipeline(options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
                        [&](const CsvRecord& record) { return ConvertRow(record, layout, options); });
+  ReadingStop stop;
   for (bool more = true;;) {
-    std::vector<CsvRecord> records;
-    for (CsvRecord record; more && records.size() < pipeline.room() && (more = reader.next(record));) {
-      records.push_back(std::move(record));
-    }
+    std::vector<CsvRecord> records = ReadRecords(reader, pipeline.room(), more, interruption, stop);
+    if (stop.signal != 0) break;
     pipeline.push(std::move(records));
     if (pipeline.empty()) break;
     for (const auto& [record, run] : pipeline.popConverted()) {
@@ -106,38 +142,127 @@ FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWrite
     // The header is one of the records parsed.
     progress.update(tally.rows, reader.recordsParsed() - 1, reader.bytesRead());
   }
+  tally.interruptedBy = stop.signal;
+  if (stop.tooLong && !stop.signal) throw *stop.tooLong;
   return tally;
+}
+
+// A control byte (other than a line break or a tab) in the header line means
+// the input is no text at all, which deserves a plainer message than a list
+// of columns full of noise.
+std::optional<unsigned char> ControlByte(const CsvRecord& header) {
+  for (const std::string& field : header) {
+    for (const char c : field) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) return byte;
+    }
+  }
+  return std::nullopt;
+}
+
+// A JSON Lines row holds its columns by name, so two columns of one name
+// would lose one of them there.
+std::optional<std::string> TwiceNamed(const CsvRecord& header) {
+  std::set<std::string_view> names;
+  for (const std::string& name : header) {
+    if (!names.insert(name).second) return name;
+  }
+  return std::nullopt;
+}
+
+// The header's problem for this batch, or nothing.
+std::optional<std::string> HeaderProblem(const CsvRecord& header, const Options& options,
+                                         std::optional<BatchLayout>& layout) {
+  if (const auto byte = ControlByte(header)) {
+    return fmt::format("not CSV text: the header line holds the control byte 0x{:02X}", *byte);
+  }
+  std::string problem;
+  layout = FindColumns(header, options.columns, problem);
+  if (!layout) return problem;
+  if (options.format == OutputFormat::Jsonl) {
+    if (const auto name = TwiceNamed(header)) {
+      return fmt::format("column '{}' is named twice; --format jsonl needs distinct names", Printable(*name));
+    }
+  }
+  return std::nullopt;
+}
+
+// Records by the numbers the JSON Lines rows carry.
+std::string RecordName(long long index) {
+  return index == 0 ? std::string("the header line") : fmt::format("row {}", index);
+}
+
+ExitStatus Interrupted(int signal, long long rows, std::ostream& err) {
+  fmt::print(err, "rara-cli: error: interrupted after writing {} rows\n", rows);
+  return static_cast<ExitStatus>(static_cast<int>(ExitStatus::Interrupted) + signal);
+}
+
+// What the batch says and returns once its rows are written and flushed.
+ExitStatus Verdict(const FailureTally& tally, const CsvReader& reader, const std::string& inputName,
+                   std::ostream& err) {
+  if (tally.interruptedBy != 0) return Interrupted(tally.interruptedBy, tally.rows, err);
+  if (reader.endedInQuotes()) {
+    fmt::print(err,
+               "rara-cli: error: {}: {} opens a quote that is never closed; its last field holds the rest of "
+               "the input\n",
+               inputName, RecordName(tally.rows));
+    return ExitStatus::Usage;
+  }
+  if (tally.failed == 0) return ExitStatus::Success;
+  ReportFailures(tally, err);
+  return ExitStatus::Failure;
+}
+
+// Reads the header line and checks it; a message and Usage when it will not do.
+std::optional<ExitStatus> ReadHeader(CsvReader& reader, const Options& options, const std::string& inputName,
+                                     const Interruption& interruption, CsvRecord& header,
+                                     std::optional<BatchLayout>& layout, std::ostream& err) {
+  try {
+    if (!reader.next(header)) {
+      fmt::print(err, "rara-cli: error: {}: no header line\n", inputName);
+      return ExitStatus::Usage;
+    }
+  } catch (const CsvReadInterrupted&) {
+    return Interrupted(interruption.signal(), 0, err);
+  }
+  if (const auto problem = HeaderProblem(header, options, layout)) {
+    fmt::print(err, "rara-cli: error: {}: {}\n", inputName, *problem);
+    return ExitStatus::Usage;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& inputName, std::ostream& out,
                     std::ostream& err) {
+  const Interruption interruption;
+  const std::string shownName = Printable(inputName);
   try {
     CsvReader reader(in);
     CsvRecord header;
-    if (!reader.next(header)) {
-      fmt::print(err, "rara-cli: error: {}: no header line\n", inputName);
-      return ExitStatus::Usage;
-    }
-    std::string problem;
-    const auto layout = FindColumns(header, options.columns, problem);
-    if (!layout) {
-      fmt::print(err, "rara-cli: error: {}: {}\n", inputName, problem);
-      return ExitStatus::Usage;
+    std::optional<BatchLayout> layout;
+    if (const auto status = ReadHeader(reader, options, shownName, interruption, header, layout, err)) {
+      return *status;
     }
     BatchWriter writer(options, header, out);
-    const FailureTally tally = ConvertAll(reader, *layout, writer, options, InputSize(in), out);
+    const FailureTally tally = ConvertAll(reader, *layout, writer, options, InputSize(in), out, interruption);
     out.flush();
     if (!out) throw OutputError();
-    if (tally.failed == 0) return ExitStatus::Success;
-    ReportFailures(tally, err);
-    return ExitStatus::Failure;
-  } catch (const OutputError&) {
-    fmt::print(err, "rara-cli: error: cannot write {}\n", options.output.empty() ? "standard output" : options.output);
+    return Verdict(tally, reader, shownName, err);
+  } catch (const OutputError& error) {
+    const std::string output = options.output.empty() ? "standard output" : Printable(options.output);
+    const std::string why = error.what();
+    fmt::print(err, "rara-cli: error: cannot write {}{}{}\n", output, why.empty() ? "" : ": ", why);
+    return ExitStatus::Usage;
+  } catch (const CsvRecordTooLong& error) {
+    // The rows before it are written; they stay.
+    out.flush();
+    fmt::print(err, "rara-cli: error: {}: {} is longer than {} MiB (a quote left open?); stopped there\n",
+               shownName, RecordName(error.recordIndex), CsvReader::MaxRecordBytes >> 20);
     return ExitStatus::Usage;
   } catch (const std::runtime_error& error) {
-    fmt::print(err, "rara-cli: error: {}: {}\n", inputName, error.what());
+    fmt::print(err, "rara-cli: error: {}: {}\n", shownName, error.what());
     return ExitStatus::Usage;
   }
 }

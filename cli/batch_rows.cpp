@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,9 +21,37 @@ bool SameName(std::string_view field, std::string_view name) {
   });
 }
 
-std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name) {
+// The column named `name`; sets `problem` when two are.
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem) {
+  std::optional<std::size_t> found;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    if (SameName(header[i], name)) return i;
+    if (!SameName(header[i], name)) continue;
+    if (found) {
+      problem = fmt::format("column '{}' is named twice: fields {} and {}", Printable(name), *found + 1, i + 1);
+      return std::nullopt;
+    }
+    found = i;
+  }
+  return found;
+}
+
+// Each column name, cut, and the list cut too: a file that is no CSV has
+// a "header" of any length.
+std::string ColumnList(const CsvRecord& header) {
+  constexpr std::size_t Shown = 20;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < header.size() && i < Shown; ++i) names.push_back(Printable(header[i], 40));
+  if (header.size() > Shown) names.push_back(fmt::format("and {} more", header.size() - Shown));
+  return fmt::format("{}", fmt::join(names, ", "));
+}
+
+// The engine's message reaches us through what(), which a NUL byte in the
+// text would cut short ("'1.22" for "1.22\0x"); such a text is never a
+// number, so its message is made here, whole.
+std::optional<std::string> NulProblem(const ConversionRequest& request) {
+  for (const std::string* text :
+       {&request.homeOddsText, &request.drawOddsText, &request.awayOddsText, &request.totalWaterText}) {
+    if (text->find('\0') != std::string::npos) return fmt::format("'{}' is not a valid floating point value.", *text);
   }
   return std::nullopt;
 }
@@ -36,6 +65,7 @@ std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayou
   request.precision = options.precision;
   request.totalWaterText = options.water;
   if (layout.water && !record[*layout.water].empty()) request.totalWaterText = record[*layout.water];
+  if (auto problem = NulProblem(request)) return problem;
   if (layout.precision && !record[*layout.precision].empty()) {
     const std::string& cell = record[*layout.precision];
     const auto precision = PrecisionFromText(cell);
@@ -53,15 +83,35 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
                                        std::string& problem) {
   std::array<std::size_t, 3> odds{};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto column = ColumnNamed(header, names[i]);
+    const auto column = ColumnNamed(header, names[i], problem);
+    if (!problem.empty()) return std::nullopt;
     if (!column) {
-      problem = fmt::format("no column '{}' (the columns are: {})", names[i], fmt::join(header, ", "));
+      problem = fmt::format("no column '{}' (the columns are: {})", names[i], ColumnList(header));
       return std::nullopt;
     }
     odds[i] = *column;
   }
-  return BatchLayout{header.size(), odds[0], odds[1], odds[2], ColumnNamed(header, "precision"),
-                     ColumnNamed(header, "water")};
+  const auto precision = ColumnNamed(header, "precision", problem);
+  const auto water = ColumnNamed(header, "water", problem);
+  if (!problem.empty()) return std::nullopt;
+  return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water};
+}
+
+std::string Printable(std::string_view text, std::size_t limit) {
+  std::string shown;
+  std::size_t i = 0;
+  for (; i < text.size() && shown.size() < limit; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += fmt::format("\\x{:02X}", byte);
+    } else {
+      shown += text[i];
+    }
+  }
+  // Finish a UTF-8 character that the cut would split.
+  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) shown += text[i++];
+  if (i < text.size()) shown += "...";
+  return shown;
 }
 
 MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {

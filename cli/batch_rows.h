@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/csv_reader.h"
 #include "cli/match_run.h"
@@ -16,11 +17,18 @@ struct BatchLayout {
 };
 
 // Finds the columns `names` (home, draw, away) and "precision" and "water",
-// each the first header field equal to the name ignoring ASCII case and
+// each the header field equal to the name ignoring ASCII case and
 // surrounding blanks. Sets `problem` to a message naming a missing odds
-// column and the columns there are.
+// column and the columns there are, or a column that two fields name (which
+// of them holds the odds is a guess this never makes).
+//   home,draw,away,Home -> "column 'home' is named twice: fields 1 and 4"
 std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
                                        std::string& problem);
+
+// `text` fit for one line of a message on a terminal: control bytes as
+// \xNN, and cut after `limit` bytes (at a character boundary) with "...".
+//   "1.22\n" -> "1.22\x0A"
+std::string Printable(std::string_view text, std::size_t limit = 200);
 
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;

@@ -30,41 +30,68 @@ CsvReader::~CsvReader() { csv_free(&m_parser); }
 
 void CsvReader::OnField(void* text, std::size_t length, void* reader) {
   // An empty field may come as a null pointer.
-  auto& fields = static_cast<CsvReader*>(reader)->m_current;
+  auto* self = static_cast<CsvReader*>(reader);
+  auto& fields = self->m_current;
   if (length == 0) {
     fields.emplace_back();
   } else {
     fields.emplace_back(static_cast<const char*>(text), length);
   }
+  self->m_currentBytes += length + sizeof(std::string);
 }
 
 void CsvReader::OnRecordEnd(int, void* reader) {
   auto* self = static_cast<CsvReader*>(reader);
+  // Noted here and thrown by next(): an exception must not cross libcsv's C.
+  if (self->m_currentBytes > MaxRecordBytes && !self->m_tooLong) self->m_tooLong = self->m_recordsParsed;
   self->m_ready.push_back(std::move(self->m_current));
   ++self->m_recordsParsed;
   self->m_current.clear();
+  self->m_currentBytes = 0;
+}
+
+void CsvReader::parse(std::string_view data) {
+  if (csv_parse(&m_parser, data.data(), data.size(), OnField, OnRecordEnd, this) != data.size()) {
+    throw std::runtime_error(csv_strerror(csv_error(&m_parser)));
+  }
+  // The field libcsv is still collecting counts too, so that one endless
+  // field is stopped after a block more than the limit, not at the end.
+  if (!m_tooLong && m_currentBytes + m_parser.entry_pos > MaxRecordBytes) m_tooLong = m_recordsParsed;
 }
 
 // Parses one more block, or finishes the parse at the end of the input.
 void CsvReader::feed() {
   char block[BlockSize];
   const std::size_t got = std::fread(block, 1, sizeof block, m_in);
-  if (std::ferror(m_in)) throw std::runtime_error(std::strerror(errno));
+  const int readError = std::ferror(m_in) ? errno : 0;
   std::string_view data(block, got);
   if (!m_started && data.starts_with(ByteOrderMark)) data.remove_prefix(ByteOrderMark.size());
   m_started = m_started || got > 0;
   m_bytesRead += static_cast<long long>(got);
-  if (csv_parse(&m_parser, data.data(), data.size(), OnField, OnRecordEnd, this) != data.size()) {
-    throw std::runtime_error(csv_strerror(csv_error(&m_parser)));
+  parse(data);
+  if (readError == EINTR) {
+    // What came before the signal is parsed, so reading may go on.
+    std::clearerr(m_in);
+    throw CsvReadInterrupted();
   }
-  if (got == 0) {
-    csv_fini(&m_parser, OnField, OnRecordEnd, this);
-    m_finished = true;
-  }
+  if (readError != 0) throw std::runtime_error(std::strerror(readError));
+  if (got == 0) finish();
+}
+
+// libcsv tells of a quote still open only as a strict finish's failure, which
+// changes nothing; the lenient finish after it takes the field as it stands.
+void CsvReader::finish() {
+  const int options = csv_get_opts(&m_parser);
+  csv_set_opts(&m_parser, static_cast<unsigned char>(options | CSV_STRICT | CSV_STRICT_FINI));
+  m_endedInQuotes = csv_fini(&m_parser, OnField, OnRecordEnd, this) != 0;
+  csv_set_opts(&m_parser, static_cast<unsigned char>(options));
+  if (m_endedInQuotes) csv_fini(&m_parser, OnField, OnRecordEnd, this);
+  m_finished = true;
 }
 
 bool CsvReader::next(CsvRecord& record) {
-  while (m_ready.empty() && !m_finished) feed();
+  while (m_ready.empty() && !m_finished && !m_tooLong) feed();
+  if (m_tooLong && (m_ready.empty() || readyIndex() >= *m_tooLong)) throw CsvRecordTooLong(*m_tooLong);
   if (m_ready.empty()) return false;
   record = std::move(m_ready.front());
   m_ready.pop_front();

@@ -1,8 +1,20 @@
 #include "cli/row_pipeline.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 RowPipeline::RowPipeline(int jobs, std::size_t capacity, Convert convert)
     : m_capacity(capacity), m_convert(std::move(convert)) {
+  // Ctrl+C must reach the reading thread, to cut short a read that waits
+  // on a pipe; new threads inherit the mask of the thread that makes them.
+  sigset_t interrupts, earlier;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &earlier);
   for (int i = 0; i < jobs; ++i) m_workers.emplace_back([this] { work(); });
+  pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
 }
 
 RowPipeline::~RowPipeline() {

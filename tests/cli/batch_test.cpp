@@ -186,12 +186,16 @@ std::string ManyRows(int count) {
 TEST(Batch, ParallelJobsKeepTheOutputIdentical) {
   const std::string input = ManyRows(300);
   const CliResult one = RunCli({"--batch", "-", "-j", "1"}, input);
-  const CliResult two = RunCli({"--batch", "-", "-j", "2"}, input);
   EXPECT_EQ(one.status, 1);
-  EXPECT_EQ(two.status, one.status);
-  EXPECT_EQ(Lines(two.out).size(), 301u);
-  EXPECT_EQ(two.out, one.out);
-  EXPECT_EQ(two.err, one.err);
+  EXPECT_EQ(Lines(one.out).size(), 301u);
+  // 256, the most jobs allowed: more workers than there are rows.
+  for (const std::string jobs : {"2", "256"}) {
+    SCOPED_TRACE(jobs);
+    const CliResult many = RunCli({"--batch", "-", "-j", jobs}, input);
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.err, one.err);
+  }
   EXPECT_TRUE(one.err.starts_with("rara-cli: 6 of 300 rows failed:\n")) << one.err;
 }
 

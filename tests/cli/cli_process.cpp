@@ -1,11 +1,17 @@
 #include "tests/cli/cli_process.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -30,10 +36,11 @@ std::string ReadAll(std::FILE* file) {
 
 // Files rather than pipes: the child never blocks on a full pipe, and no
 // reader thread is needed here.
-[[noreturn]] void Exec(const std::vector<std::string>& args, int in, int out, int err) {
+[[noreturn]] void Exec(const std::vector<std::string>& args, int in, int out, int err, uid_t user) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  if (user != 0 && geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(126);
   std::vector<char*> argv{const_cast<char*>(RARA_CLI)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -41,19 +48,127 @@ std::string ReadAll(std::FILE* file) {
   _exit(127);
 }
 
+pid_t Start(const std::vector<std::string>& args, int in, int out, int err, uid_t user = 0) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) Exec(args, in, out, err, user);
+  return child;
+}
+
+// wait4 gives this child's own peak, where RUSAGE_CHILDREN would give the
+// largest of all children so far.
+CliResult Wait(pid_t child) {
+  int status = 0;
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  CliResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakKilobytes = usage.ru_maxrss;
+  return result;
+}
+
+// A pseudo-terminal whose far end the child gets as standard error; what it
+// writes there is read on a thread, so that it never waits on a full buffer.
+struct Terminal {
+  int master = -1;
+  std::string slaveName;
+  std::string said;
+  std::thread reader;
+
+  Terminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no terminal");
+    slaveName = ptsname(master);
+  }
+  void listen() {
+    reader = std::thread([this] {
+      char block[4096];
+      // Reading fails with EIO once the child, the last holder of the far
+      // end, has gone.
+      for (ssize_t got; (got = read(master, block, sizeof block)) > 0;) said.append(block, got);
+    });
+  }
+  ~Terminal() {
+    if (reader.joinable()) reader.join();
+    if (master >= 0) close(master);
+  }
+};
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
-  const File in = TempFile(input), out = TempFile(), err = TempFile();
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) Exec(args, fileno(in.get()), fileno(out.get()), fileno(err.get()));
-  int status = 0;
-  waitpid(child, &status, 0);
-  CliResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  CliSetup setup;
+  setup.input = input;
+  return RunCli(args, setup);
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
+  const File in = TempFile(setup.input), out = TempFile(), err = TempFile();
+  if (!setup.errOnTerminal) {
+    CliResult result = Wait(Start(args, fileno(in.get()), fileno(out.get()), fileno(err.get()), setup.user));
+    result.out = ReadAll(out.get());
+    result.err = ReadAll(err.get());
+    return result;
+  }
+  Terminal terminal;
+  const int slave = open(terminal.slaveName.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) throw std::runtime_error("cannot open " + terminal.slaveName);
+  const pid_t child = Start(args, fileno(in.get()), fileno(out.get()), slave, setup.user);
+  close(slave);
+  terminal.listen();
+  CliResult result = Wait(child);
+  terminal.reader.join();
   result.out = ReadAll(out.get());
-  result.err = ReadAll(err.get());
+  result.err = terminal.said;
+  return result;
+}
+
+struct BackgroundCli::Files {
+  File in = TempFile(), out = TempFile(), err = TempFile();
+};
+
+BackgroundCli::BackgroundCli(const std::vector<std::string>& args, bool inputFromPipe) : m_files(new Files) {
+  int in = fileno(m_files->in.get());
+  int ends[2] = {-1, -1};
+  if (inputFromPipe) {
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    in = ends[0];
+    m_pipe = ends[1];
+  }
+  m_pid = Start(args, in, fileno(m_files->out.get()), fileno(m_files->err.get()));
+  if (inputFromPipe) close(ends[0]);
+}
+
+void BackgroundCli::writeInput(const std::string& text) {
+  if (write(m_pipe, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("cannot write the input pipe");
+  }
+}
+
+// The kernel lists the signals a process catches as a hexadecimal mask.
+bool BackgroundCli::catches(int number) const {
+  std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+  }
+  return false;
+}
+
+BackgroundCli::~BackgroundCli() {
+  if (!m_waited) wait();
+  delete m_files;
+}
+
+void BackgroundCli::signal(int number) { kill(m_pid, number); }
+
+CliResult BackgroundCli::wait() {
+  if (m_pipe >= 0) close(m_pipe);
+  m_pipe = -1;
+  CliResult result = Wait(m_pid);
+  m_waited = true;
+  result.out = ReadAll(m_files->out.get());
+  result.err = ReadAll(m_files->err.get());
   return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -7,11 +9,45 @@
 struct CliResult {
   int status = -1;  // exit status; -1 when it did not exit normally (a crash)
   std::string out, err;
+  long peakKilobytes = 0;  // the most memory it held at once (its peak RSS)
+};
+
+// How a run is set up beyond its arguments.
+struct CliSetup {
+  std::string input;           // its standard input
+  bool errOnTerminal = false;  // standard error on a pseudo-terminal, as in a shell
+  uid_t user = 0;              // when not 0 and the test runs as root, run as this user
 };
 
 // Runs rara-cli with `args` (no shell in between, so empty and odd arguments
 // arrive as they are) and `input` on its standard input.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "");
+CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup);
+
+// A rara-cli started in the background, for a test that acts while it runs.
+// Its standard input is empty, or a pipe the test writes; its output goes to
+// files.
+class BackgroundCli {
+ public:
+  explicit BackgroundCli(const std::vector<std::string>& args, bool inputFromPipe = false);
+  ~BackgroundCli();  // waits for it, if wait() was not called
+  BackgroundCli(const BackgroundCli&) = delete;
+  BackgroundCli& operator=(const BackgroundCli&) = delete;
+
+  // Writes to the input pipe, which stays open until wait().
+  void writeInput(const std::string& text);
+  // Whether it has installed a handler for signal `number`.
+  bool catches(int number) const;
+  void signal(int number);
+  CliResult wait();
+
+ private:
+  struct Files;
+  Files* m_files;
+  int m_pipe = -1;  // the writing end
+  pid_t m_pid;
+  bool m_waited = false;
+};
 
 // The lines of `text`, each without its "\n".
 std::vector<std::string> Lines(const std::string& text);

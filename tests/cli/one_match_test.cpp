@@ -168,6 +168,7 @@ TEST(OneMatch, WrongUsageExitsWithTwoAndNamesTheProblem) {
       {{"-p", "3.5", "1", "2", "3"}, "not '3.5'"},
       {{"-p", "", "1", "2", "3"}, "not ''"},
       {{"-j", "0", "--batch", "-"}, "--jobs must be a whole number from 1 to 256, not '0'"},
+      {{"-j", "1000", "--batch", "-"}, "--jobs must be a whole number from 1 to 256, not '1000'"},
       {{"-j", "99999999999999999999", "--batch", "-"}, "not '99999999999999999999'"},
       {{"--format", "xml", "1", "2", "3"}, "--format must be text, json, csv or jsonl"},
       {{"--format", "csv", "1", "2", "3"}, "--format csv needs --batch"},
