@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -70,6 +71,11 @@ class TestTForm1 : public QObject {
   void failureKeepsEarlierTexts();
   void precisionFromBox_data();
   void precisionFromBox();
+  void longPasteIntoPrecision_data();
+  void longPasteIntoPrecision();
+  void hugeValueTyped_data();
+  void hugeValueTyped();
+  void hundredQuickPresses();
 
  private:
   void typeInto(CalcEdit* input, const QString& text);
@@ -326,6 +332,86 @@ void TestTForm1::precisionFromBox() {
   QTest::keyClicks(m_form->ejqd, typed);
   QTest::mouseClick(m_form->Button1, Qt::LeftButton);
   QCOMPARE(m_form->Memo1->lines(), runEngine("1.22", "3.02", "12.29", precision, "3.9").lines);
+}
+
+void TestTForm1::longPasteIntoPrecision_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::newRow("10,000 digits, beyond any int") << QString(10000, '9');
+  QTest::newRow("10,000 letters and blanks") << QString("a b ").repeated(2500);
+}
+
+// The box takes any paste whole; a text that is no int counts as 3, and
+// leaving the box (the press takes the focus) keeps it as pasted.
+void TestTForm1::longPasteIntoPrecision() {
+  QFETCH(QString, pasted);
+  typeInto(m_form->ep, "3.02");
+  m_form->ejqd->setFocus(Qt::TabFocusReason);
+  m_form->ejqd->selectAll();
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(m_form->ejqd, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(m_form->ejqd->text(), pasted);
+  QCOMPARE(m_form->ejqd->value(), 3);
+  QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+  QCOMPARE(m_form->ejqd->text(), pasted);
+  QVERIFY(m_shown.empty());
+  QCOMPARE(m_form->Memo1->lines(), runEngine("1.22", "3.02", "12.29", 3, "3.9").lines);
+}
+
+void TestTForm1::hugeValueTyped_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("text");
+
+  // The text keeps the value's 18 significant digits, and then zeros.
+  QTest::newRow("home odds 1E300") << "es" << "1E300" << "1" + QString(300, '0');
+  QTest::newRow("draw odds -1E300") << "ep" << "-1E300" << "-1" + QString(300, '0');
+  QTest::newRow("total water 1E300") << "ezs" << "1E300" << "1" + QString(300, '0');
+  QTest::newRow("odds 1.5E300") << "es" << "1.5E300" << "15" + QString(299, '0');
+  QTest::newRow("away odds near the largest double") << "ef" << "1.7E308" << "17" + QString(307, '0');
+}
+
+// A huge value gets the text of the rule, a text that reads back to a value
+// with the same text; a press then shows what the engine makes of it.
+void TestTForm1::hugeValueTyped() {
+  QFETCH(QString, input);
+  QFETCH(QString, typed);
+  QFETCH(QString, text);
+  auto* edit = m_form->findChild<CalcEdit*>(input);
+  QVERIFY(edit);
+  typeInto(edit, typed);
+  QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+  QCOMPARE(edit->text(), text);
+  long double readBack = 0;
+  QVERIFY(CalcEdit::readValue(edit->text(), &readBack));
+  QCOMPARE(CalcEdit::textFromValue(readBack), edit->text());
+
+  const Delivered expected = runEngine(m_form->es->text(), m_form->ep->text(), m_form->ef->text(), 3,
+                                       m_form->ezs->text());
+  checkDisplays(expected);
+  QCOMPARE(m_form->Memo1->lines(), expected.lines);
+  if (expected.failure.isEmpty()) {
+    QVERIFY(m_shown.empty());
+  } else {
+    QCOMPARE(m_shown.size(), size_t(1));
+    QCOMPARE(m_shown[0].text, Application::messageText(expected.failure));
+  }
+}
+
+// Presses as fast as events come: each one runs whole before the next, so
+// the results page gets the ten lines of each press in order.
+void TestTForm1::hundredQuickPresses() {
+  const Delivered expected = runEngineWithFirstInputs();
+  QStringList all;
+  for (int i = 0; i < 100; ++i) {
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    all += expected.lines;
+  }
+  QCOMPARE(all.size(), 1000);
+  QCOMPARE(m_form->Memo1->lines(), all);
+  checkDisplays(expected);
+  QVERIFY(m_shown.empty());
+  QVERIFY(m_form->Memo1->textCursor().atEnd());
 }
 
 RARA_TEST_MAIN(TestTForm1)
