@@ -141,12 +141,12 @@ void CheckFailure(const ConversionRequest& request, const Outcome& outcome) {
       // part beyond 32 bits. Otherwise the odds have been read, and the only
       // text left is the total water, first read once the two header lines
       // of the handicap block are out.
-      if (outcome.message.ends_with("' is not a valid integer value")) {
-        FUZZ_CHECK(BeyondInt32(outcome.message.substr(1, outcome.message.find('\'', 1) - 1)), outcome.message);
-      } else {
-        FUZZ_CHECK(outcome.message == NotANumberMessage(request.totalWaterText), outcome.message);
-        FUZZ_CHECK(!IsNumber(request.totalWaterText), outcome.message);
+      // The water text itself may hold anything, the other message included.
+      if (outcome.message == NotANumberMessage(request.totalWaterText) && !IsNumber(request.totalWaterText)) {
         FUZZ_CHECK(outcome.lines.size() == 2, outcome.message);
+      } else {
+        FUZZ_CHECK(outcome.message.ends_with("' is not a valid integer value"), outcome.message);
+        FUZZ_CHECK(BeyondInt32(outcome.message.substr(1, outcome.message.find('\'', 1) - 1)), outcome.message);
       }
       break;
     case ConversionErrorKind::DivisionByZero:
