@@ -24,6 +24,10 @@ bool NeedsQuotes(std::string_view field) {
 CsvReader::CsvReader(std::FILE* in) : m_in(in) {
   if (csv_init(&m_parser, 0) != 0) throw std::bad_alloc();
   csv_set_space_func(&m_parser, NoSpace);
+  // libcsv grows its field buffer by this much at a time (128 bytes by
+  // default): a long field up to the record limit then takes a few dozen
+  // reallocations instead of thousands.
+  csv_set_blk_size(&m_parser, BlockSize);
 }
 
 CsvReader::~CsvReader() { csv_free(&m_parser); }

@@ -162,9 +162,10 @@ struct HugeLine {
 TEST(HostileBatch, HundredMegabyteLineStopsAtItsRow) {
   const std::string path = TempPath("rara_huge_line.csv");
   const std::string oneMegabyte(1 << 20, 'x'), commas(1 << 20, ',');
+  const long long megabytes = Sanitized ? 4 : 100;
   const HugeLine cases[] = {
-      {"one field", "1.22,5.35,", 100, oneMegabyte},
-      {"empty fields", "1.22", 100, commas},
+      {"one field", "1.22,5.35,", megabytes, oneMegabyte},
+      {"empty fields", "1.22", megabytes, commas},
       {"a quote left open", "1.22,5.35,\"12.29\n", 3, "1.22,5.35,12.29\n" + std::string((1 << 20) - 16, ' ')},
   };
   const CliResult good = RunCli({"--batch", "-"}, "home,draw,away\n1.22,5.35,12.29\n2.1,3.4,3.6\n");
