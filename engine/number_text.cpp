@@ -29,8 +29,10 @@ Extended PowerOfTen(int n) {
 // v × 10^scale in extended precision. Steps beyond the extended range are
 // split so that a representable result is not lost to an infinite power.
 Extended ScaleByPowerOfTen(Extended v, int scale) {
+  // Zero stays zero at any scale, even where the power itself is infinite.
+  if (v == 0) return v;
   constexpr int Chunk = 4900;
-  while (scale > Chunk && std::isfinite(v) && v != 0) {
+  while (scale > Chunk && std::isfinite(v)) {
     v *= PowerOfTen(Chunk);
     scale -= Chunk;
   }

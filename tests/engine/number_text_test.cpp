@@ -58,6 +58,7 @@ TEST(StrictFloat, AcceptsPlainDecimalTexts) {
       {"1e3", 1000}, {"1E+3", 1000}, {"1E", 1}, {"1e+", 1}, {"-2.25", -2.25}, {"1e-3", 0.001},
       {"1E500", std::numeric_limits<double>::infinity()},  // within extended, beyond double
       {"1E-400", 0},
+      {"0E4999", 0}, {"-0.000e4999", -0.0}, {"0E-4999", 0},  // zero at any scale
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
