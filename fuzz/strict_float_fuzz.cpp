@@ -80,14 +80,7 @@ RuleReading ReadByRules(std::string_view text) {
   r.significand = digits;
   r.scale = exponentValue - static_cast<long long>(fraction.size());
   r.accepted = true;
-  if (digits.empty()) {
-    // Zero, of either sign, whatever the exponent. TODO: the engine refuses
-    // a zero with a scale beyond 10^4932 ("0E4999"), as 0 times an infinite
-    // power of ten, while it reads "0E-4999" as 0; left open here until the
-    // reader is changed.
-    r.decided = r.scale <= 4932;
-    return r;
-  }
+  if (digits.empty()) return r;  // zero, of either sign, whatever the exponent
 
   // The largest extended value is 1.18973149535723176502E4932; a value
   // beyond it is no number. Right at that edge the run's own rounding
