@@ -22,7 +22,8 @@ double PoissonTerm(int k, Extended lambda, Extended decay) {
   }();
   const Extended power = WholePower(lambda, k);
   const Extended t = CheckedExtended(decay * power);
-  return StoreDouble(Quotient(t, k < GoalCount ? factorials[k] : Factorial(k)));
+  const double factorial = k >= 0 && k < GoalCount ? factorials[k] : Factorial(k);
+  return StoreDouble(Quotient(t, factorial));
 }
 
 Extended Decay(Extended lambda) { return CheckedExtended(std::exp(-lambda)); }

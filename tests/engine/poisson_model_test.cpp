@@ -21,6 +21,9 @@ TEST(PoissonProb, FollowsTheFormulaForAnyExpectation) {
   EXPECT_EQ(FloatText(PoissonProb(0, 2.14)), "0.117654843021779");
   EXPECT_NEAR(PoissonProb(15, 10), 0.0347180696, 5e-11);
   EXPECT_NEAR(PoissonProb(1, -0.5), -0.8243606354, 5e-11);
+  // Below 0 and beyond the grid the formula still holds, with k! of 1 for k <= 0.
+  EXPECT_EQ(Hex(PoissonProb(-1, 2)), Hex(PoissonProb(0, 2) / 2));
+  EXPECT_NEAR(PoissonProb(20, 10), 0.0018660813139987594, 1e-18);
 }
 
 TEST(MatchOutcomes, SumsTheGridByResult) {
