@@ -15,11 +15,6 @@ ConversionRequest Request(const char* home, const char* draw, const char* away, 
   return {home, draw, away, precision, water};
 }
 
-std::string Line(int n, const char* home, const char* label, const char* away) {
-  return "  " + std::to_string(n) + std::string(11, ' ') + home + std::string(14, ' ') + label +
-         std::string(16, ' ') + away;
-}
-
 const std::vector<std::string>& InitialReport() {
   static const std::vector<std::string> lines = {
       std::string(HandicapHeader),       std::string(ColumnHeader),

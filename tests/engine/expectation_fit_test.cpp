@@ -10,11 +10,6 @@
 
 namespace {
 
-ImpliedProbs ProbsOf(double home, double draw, double away) {
-  RecordingSink sink;
-  return MarginRemoval(home, draw, away, sink).probs;
-}
-
 std::string CentreText(double home, double away) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "(%.10g, %.10g)", home, away);

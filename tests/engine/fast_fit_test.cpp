@@ -14,11 +14,6 @@ constexpr int RandomOdds = 1000;  // the same checks, fewer rows, under the sani
 constexpr int RandomOdds = 10000;
 #endif
 
-ImpliedProbs ProbsOf(double home, double draw, double away) {
-  RecordingSink sink;
-  return MarginRemoval(home, draw, away, sink).probs;
-}
-
 // Seeded random 1X2 odds with a margin of 0 to 15 %, from heavy favourites to
 // draw-heavy matches, fitted at precision 3 by the engine and by the plain
 // reference search over the plain extended-precision sums. Every tenth row

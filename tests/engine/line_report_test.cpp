@@ -24,11 +24,6 @@ std::vector<std::string> RankedLabels(const RankedTable& ranked, Market market) 
   return labels;
 }
 
-std::string Line(int n, const char* home, const char* label, const char* away) {
-  return "  " + std::to_string(n) + std::string(11, ' ') + home + std::string(14, ' ') + label +
-         std::string(16, ' ') + away;
-}
-
 // The worked example of expectations 1.62 and 0.85 with a total water of 3.9.
 TEST(RankMarket, SortsByTheSumOfPricesAndDropsTheRepeatedHalfLine) {
   const struct {

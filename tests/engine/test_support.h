@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/conversion.h"
+#include "engine/margin_removal.h"
 
 // A double as C99 hex text, so bit-exact comparisons print readably.
 inline std::string Hex(double x) {
@@ -34,6 +35,13 @@ std::string FailureOf(Action&& action) {
   return "no failure";
 }
 
+// A report row line as the report writes it: "  n", 11 blanks, home, 14
+// blanks, label, 16 blanks, away.
+inline std::string Line(int n, const char* home, const char* label, const char* away) {
+  return "  " + std::to_string(n) + std::string(11, ' ') + home + std::string(14, ' ') + label +
+         std::string(16, ' ') + away;
+}
+
 // A sink that keeps every delivery in order, each tagged with where it went.
 class RecordingSink : public ConversionResult {
  public:
@@ -56,3 +64,9 @@ class RecordingSink : public ConversionResult {
     slot = std::move(text);
   }
 };
+
+// The implied probabilities of three odds, as the margin removal gives them.
+inline ImpliedProbs ProbsOf(double home, double draw, double away) {
+  RecordingSink sink;
+  return MarginRemoval(home, draw, away, sink).probs;
+}
