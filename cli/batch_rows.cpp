@@ -45,17 +45,6 @@ std::string ColumnList(const CsvRecord& header) {
   return fmt::format("{}", fmt::join(names, ", "));
 }
 
-// The engine's message reaches us through what(), which a NUL byte in the
-// text would cut short ("'1.22" for "1.22\0x"); such a text is never a
-// number, so its message is made here, whole.
-std::optional<std::string> NulProblem(const ConversionRequest& request) {
-  for (const std::string* text :
-       {&request.homeOddsText, &request.drawOddsText, &request.awayOddsText, &request.totalWaterText}) {
-    if (text->find('\0') != std::string::npos) return fmt::format("'{}' is not a valid floating point value.", *text);
-  }
-  return std::nullopt;
-}
-
 // The request of a row whose shape is right, or the message why there is none.
 std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayout& layout,
                                        const Options& options, ConversionRequest& request) {
@@ -65,7 +54,6 @@ std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayou
   request.precision = options.precision;
   request.totalWaterText = options.water;
   if (layout.water && !record[*layout.water].empty()) request.totalWaterText = record[*layout.water];
-  if (auto problem = NulProblem(request)) return problem;
   if (layout.precision && !record[*layout.precision].empty()) {
     const std::string& cell = record[*layout.precision];
     const auto precision = PrecisionFromText(cell);

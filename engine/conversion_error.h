@@ -15,6 +15,9 @@ class ConversionError : public std::exception {
 
   ConversionErrorKind kind() const noexcept { return m_kind; }
   const char* what() const noexcept override { return m_message.c_str(); }
+  // The whole message; unlike what(), not cut short by a NUL byte in the
+  // text it names.
+  const std::string& message() const noexcept { return m_message; }
 
   // "'abc' is not a valid floating point value"
   static ConversionError NotANumber(const std::string& text);

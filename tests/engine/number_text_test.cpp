@@ -76,6 +76,12 @@ TEST(StrictFloat, RefusesEverythingElseNamingTheTextAsPassed) {
   }
 }
 
+TEST(StrictFloat, NamesATextWithANulByteWhole) {
+  const std::string text("1.22\0x", 6);
+  EXPECT_EQ(FailureOf([&] { StrictFloat(text); }),
+            "NotANumber: '" + text + "' is not a valid floating point value");
+}
+
 // The decimal value is rounded to extended first and then to a double, and
 // for this text the two roundings give the lower neighbour of the nearest double.
 TEST(StrictFloat, StoresThroughExtendedPrecision) {

@@ -30,7 +30,7 @@ std::string FailureOf(Action&& action) {
   try {
     action();
   } catch (const ConversionError& e) {
-    return KindName(e.kind()) + ": " + e.what();
+    return KindName(e.kind()) + ": " + e.message();
   }
   return "no failure";
 }
