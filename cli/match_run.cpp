@@ -60,9 +60,7 @@ void AddScaledPrices(MatchRun& run) {
 }  // namespace
 
 std::string WindowMessage(const ConversionError& error) {
-  std::string message = error.message();
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
-  return message;
+  return ShownMessage(error.message());
 }
 
 const char* LevelOutcomeName(LevelOutcome outcome) {

@@ -1,5 +1,10 @@
 #include "engine/conversion_error.h"
 
+std::string ShownMessage(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
 ConversionError ConversionError::NotANumber(const std::string& text) {
   return {ConversionErrorKind::NotANumber, "'" + text + "' is not a valid floating point value"};
 }

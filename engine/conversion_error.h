@@ -8,6 +8,11 @@
 // the window's message box or the command line's standard error.
 enum class ConversionErrorKind { NotANumber, DivisionByZero, InvalidOperation, Overflow };
 
+// A failure's message as the user is shown it: a full stop is added when the
+// message ends in a character after "." in code order.
+//   "Floating point overflow" -> "Floating point overflow."   "" -> ""
+std::string ShownMessage(std::string message);
+
 class ConversionError : public std::exception {
  public:
   ConversionError(ConversionErrorKind kind, std::string message)

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "engine/conversion_error.h"
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   m_errorDisplay = [](const QString& text, const QString& caption) {
     makeErrorBox(text, caption, QApplication::activeWindow())->exec();
@@ -32,8 +34,7 @@ void Application::showException(const QString& message) {
 }
 
 QString Application::messageText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
-  return message;
+  return QString::fromStdString(ShownMessage(message.toStdString()));
 }
 
 std::unique_ptr<QMessageBox> Application::makeErrorBox(const QString& text,

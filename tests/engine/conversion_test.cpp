@@ -109,4 +109,21 @@ TEST(RunConversion, PrecisionBelowZeroKeepsTheStartingExpectations) {
   EXPECT_EQ(below.lines, further.lines);
 }
 
+TEST(ShownMessage, EndsAMessageWithAFullStopUnlessItEndsAtOrBeforeOne) {
+  const struct {
+    const char *message, *shown;
+  } rows[] = {
+      {"Floating point overflow", "Floating point overflow."},
+      {"'' is not a valid floating point value", "'' is not a valid floating point value."},
+      {"ends in a stop.", "ends in a stop."},
+      {"ends in a comma,", "ends in a comma,"},
+      {"", ""},
+      {"总水", "总水."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    EXPECT_EQ(ShownMessage(row.message), row.shown);
+  }
+}
+
 }  // namespace
