@@ -128,8 +128,8 @@ void TForm1::buildPages() {
   PageControl1->setCurrentWidget(TabSheet2);
 }
 
-// The total water comes after the button; the rate displays are disabled
-// and never take the focus. The tab set and its text boxes follow in the
+// The total water comes after the button; Tab passes the read-only rate
+// displays by. The tab set and its text boxes follow in the
 // order they were made.
 void TForm1::orderTabs() {
   QWidget* order[] = {es, ep, ef, ejqd, Button1, ezs};

@@ -134,7 +134,7 @@ void TestTForm1::startState() {
   QCOMPARE(f.ejqd->value(), 3);
   for (RateDisplay* display : {f.ees, f.eep, f.eef, f.efh}) {
     QVERIFY(display->text().isEmpty());
-    QVERIFY(!display->isEnabled());
+    QVERIFY(display->isReadOnly());
   }
   QVERIFY(f.Memo1->toPlainText().isEmpty());
 
