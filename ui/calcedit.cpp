@@ -89,6 +89,14 @@ QIcon calculatorIcon() {
   return QIcon(picture);
 }
 
+// The characters a number may be typed with. A blank is none of them: the
+// text is read with blanks at its ends dropped, but the text itself is what
+// the calculate button hands on, so typing one in only hides it.
+bool isTypableCharacter(QChar c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e' || c == '.' ||
+         c == ',';
+}
+
 bool isLeavingReason(Qt::FocusReason reason) {
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
@@ -143,7 +151,8 @@ bool CalcEdit::readValue(const QString& text, long double* value) {
   }
 }
 
-bool CalcEdit::isAcceptableTyping(const QString& text) {
+bool CalcEdit::isAcceptableTyping(const QString& typed, const QString& text) {
+  if (!std::all_of(typed.begin(), typed.end(), isTypableCharacter)) return false;
   long double ignored;
   if (!readValue(text, &ignored)) return false;
   QString plain = text;
@@ -195,7 +204,7 @@ void CalcEdit::typeCharacter(QKeyEvent* event) {
   QString result = text();
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
   result.replace(start, selectedText().size(), event->text());
-  if (isAcceptableTyping(result)) {
+  if (isAcceptableTyping(event->text(), result)) {
     QLineEdit::keyPressEvent(event);
   } else {
     QApplication::beep();

@@ -41,9 +41,12 @@ class CalcEdit : public QLineEdit {
   // "" and "-" read as 0, anything else must be a number by the engine's
   // number rule. False when it is not.
   static bool readValue(const QString& text, long double* value);
-  // Whether typing may lead to `text`: it reads as a number and has at most
-  // two characters after its "." (up to and including an "E" there).
-  static bool isAcceptableTyping(const QString& text);
+  // Whether typing `typed` may lead to `text`: every typed character is a
+  // digit, "+", "-", "E", "e", "." or ",", and the text reads as a number
+  // with at most two characters after its "." (up to and including an "E"
+  // there). ("5", "1.25") -> true, (" ", "1.2 ") -> false,
+  // ("5", "1.225") -> false.
+  static bool isAcceptableTyping(const QString& typed, const QString& text);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -118,16 +118,28 @@ void TestCalcEdit::typing_data() {
   QTest::newRow("exponent") << "1" << "e3" << "1e3";
   QTest::newRow("exponent after one decimal") << "1.2" << "E" << "1.2E";
   QTest::newRow("exponent after two decimals refused") << "1.22" << "E" << "1.22";
-  QTest::newRow("trailing blank taken, blank inside refused") << "1" << " 2" << "1 ";
+  QTest::newRow("blanks refused around a digit") << "" << " 5 " << "5";
+  QTest::newRow("blank after a number refused") << "1" << " 2" << "12";
+  QTest::newRow("blank before a number refused") << "" << " " << "";
+  QTest::newRow("ideographic blank refused") << "5" << QString(QChar(0x3000)) << "5";
+  QTest::newRow("full-width digit refused") << "5" << QString(QChar(0xFF16)) << "5";
 }
 
+// keyClicks sends Latin-1 only; a character beyond it, as an input method
+// or another keyboard layout gives it, goes as the text of an unknown key.
 void TestCalcEdit::typing() {
   QFETCH(QString, start);
   QFETCH(QString, typed);
   QFETCH(QString, text);
   m_edit->setText(start);
   m_edit->end(false);
-  QTest::keyClicks(m_edit, typed);
+  for (QChar c : typed) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(m_edit, c.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Click, m_edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
   QCOMPARE(m_edit->text(), text);
 }
 
@@ -187,6 +199,8 @@ void TestCalcEdit::paste_data() {
   QTest::newRow("grouped") << "1,000.5" << false << "1,000.5" << "1000.5";
   QTest::newRow("not a number") << "abc" << false << "1.22" << "1.22";
   QTest::newRow("two points") << "1.2.3" << false << "1.22" << "1.22";
+  // Pasting keeps its own rule: blanks at both ends still read as a number.
+  QTest::newRow("number between blanks") << " 5 " << false << " 5 " << "5";
   QTest::newRow("number from the menu") << "8" << true << "8" << "8";
   QTest::newRow("no number from the menu") << "x1" << true << "1.22" << "1.22";
 }
