@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -55,6 +57,21 @@ bool PrecisionBox::readWhole(const QString& text, int* value) {
   return error == std::errc() && end == last;
 }
 
+bool PrecisionBox::boundBeyond(const QString& text, int* bound) {
+  int whole;
+  if (readWhole(text, &whole)) {
+    if (whole >= Minimum && whole <= Maximum) return false;
+    *bound = whole < Minimum ? Minimum : Maximum;
+    return true;
+  }
+  // Too many digits for an int, but still a whole number: its sign says
+  // which bound it lies beyond.
+  static const QRegularExpression longWhole("^[+-]?[0-9]+$");
+  if (!longWhole.match(text).hasMatch()) return false;
+  *bound = text.startsWith('-') ? Minimum : Maximum;
+  return true;
+}
+
 int PrecisionBox::value() const {
   int value;
   return readWhole(text(), &value) ? value : Minimum;
@@ -65,7 +82,14 @@ void PrecisionBox::setValue(int value) {
 }
 
 void PrecisionBox::stepBy(int steps) {
-  const long long sum = static_cast<long long>(value()) + steps;
+  long long from = value();
+  // A whole number too long for an int lies far beyond the bound its sign
+  // points to, and a step from it lands on that bound.
+  int bound;
+  if (!readWhole(text(), &bound) && boundBeyond(text(), &bound)) {
+    from = bound == Maximum ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  }
+  const long long sum = from + steps;
   setValue(static_cast<int>(std::clamp<long long>(sum, Minimum, Maximum)));
 }
 
@@ -94,8 +118,8 @@ void PrecisionBox::focusOutEvent(QFocusEvent* event) {
   if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
     return;
   }
-  int whole;
-  if (readWhole(text(), &whole) && (whole < Minimum || whole > Maximum)) setValue(whole);
+  int bound;
+  if (boundBeyond(text(), &bound)) setValue(bound);
 }
 
 void PrecisionBox::resizeEvent(QResizeEvent* event) {

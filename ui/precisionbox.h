@@ -6,8 +6,9 @@ class QToolButton;
 
 // The box for the precision of the expectation fit, 3 to 7. Unlike
 // QSpinBox it keeps whatever the user typed until the box is left, and even
-// then only pulls a whole number back into range: a text that is no whole
-// number ("-", "3.5") stays as typed and counts as the minimum.
+// then only pulls a whole number back into range, however many digits it
+// has: a text that is no whole number ("-", "3.5") stays as typed and counts
+// as the minimum.
 class PrecisionBox : public QLineEdit {
   Q_OBJECT
 
@@ -30,6 +31,11 @@ class PrecisionBox : public QLineEdit {
   // Reads a whole decimal number with an optional sign: "5" "+5" "-5".
   // False for "", "-", "3.5", " 5" and anything beyond the int range.
   static bool readWhole(const QString& text, int* value);
+  // The bound that a whole number outside 3 to 7 is pulled back to, however
+  // many digits it has: "9" -> 7, "-5" -> 3, "99999999999" -> 7,
+  // "-99999999999" -> 3. False for a whole number in range and for a text
+  // that is none ("", "-", "3.5", "9 ").
+  static bool boundBeyond(const QString& text, int* bound);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -20,6 +20,8 @@ class TestPrecisionBox : public QObject {
   void typing();
   void leaving_data();
   void leaving();
+  void boundBeyond_data();
+  void boundBeyond();
   void stepping_data();
   void stepping();
   void heldButtonRepeats();
@@ -79,7 +81,12 @@ void TestPrecisionBox::leaving_data() {
   QTest::newRow("lone minus stays") << "-" << "-" << 3;
   QTest::newRow("fraction stays") << "3.5" << "3.5" << 3;
   QTest::newRow("empty stays") << "" << "" << 3;
-  QTest::newRow("beyond int stays") << "99999999999" << "99999999999" << 3;
+  QTest::newRow("beyond int, above") << "99999999999" << "7" << 7;
+  QTest::newRow("beyond int, signed above") << "+99999999999" << "7" << 7;
+  QTest::newRow("beyond int, below") << "-99999999999" << "3" << 3;
+  QTest::newRow("beyond the largest long") << QString(40, '9') << "7" << 7;
+  QTest::newRow("leading zeros in range stay") << "000000000000000000005"
+                                               << "000000000000000000005" << 5;
 }
 
 void TestPrecisionBox::leaving() {
@@ -95,6 +102,34 @@ void TestPrecisionBox::leaving() {
   QCOMPARE(m_box->value(), value);
 }
 
+void TestPrecisionBox::boundBeyond_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("beyond");
+  QTest::addColumn<int>("bound");
+
+  QTest::newRow("in range") << "5" << false << 0;
+  QTest::newRow("just above") << "8" << true << 7;
+  QTest::newRow("zero") << "0" << true << 3;
+  QTest::newRow("largest int") << "2147483647" << true << 7;
+  QTest::newRow("one past the largest int") << "2147483648" << true << 7;
+  QTest::newRow("one below the smallest int") << "-2147483649" << true << 3;
+  QTest::newRow("10,000 digits") << QString(10000, '9') << true << 7;
+  QTest::newRow("plus and minus") << "+-99999999999" << false << 0;
+  QTest::newRow("fraction") << "99999999999.5" << false << 0;
+  QTest::newRow("trailing blank") << "99999999999 " << false << 0;
+  QTest::newRow("lone minus") << "-" << false << 0;
+  QTest::newRow("empty") << "" << false << 0;
+}
+
+void TestPrecisionBox::boundBeyond() {
+  QFETCH(QString, text);
+  QFETCH(bool, beyond);
+  QFETCH(int, bound);
+  int found = 0;
+  QCOMPARE(PrecisionBox::boundBeyond(text, &found), beyond);
+  if (beyond) QCOMPARE(found, bound);
+}
+
 void TestPrecisionBox::stepping_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("control");
@@ -106,6 +141,8 @@ void TestPrecisionBox::stepping_data() {
   QTest::newRow("Down at the minimum") << "3" << "Down" << "3";
   QTest::newRow("from an out-of-range text") << "9" << "Down" << "7";
   QTest::newRow("from no whole number") << "-" << "Up" << "4";
+  QTest::newRow("Down from beyond int") << "99999999999" << "Down" << "7";
+  QTest::newRow("Up from below int") << "-99999999999" << "Up" << "3";
   QTest::newRow("up button") << "5" << "upButton" << "6";
   QTest::newRow("down button") << "5" << "downButton" << "4";
 }

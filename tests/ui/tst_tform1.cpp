@@ -317,6 +317,7 @@ void TestTForm1::precisionFromBox_data() {
   QTest::newRow("5") << "5" << 5;
   QTest::newRow("lone minus") << "-" << 3;
   QTest::newRow("9 is pulled back") << "9" << 7;
+  QTest::newRow("beyond int is pulled back") << "99999999999" << 7;
 }
 
 // With a draw at 3.02 the fit at precision 3 rounds to other expectations
@@ -336,14 +337,20 @@ void TestTForm1::precisionFromBox() {
 
 void TestTForm1::longPasteIntoPrecision_data() {
   QTest::addColumn<QString>("pasted");
-  QTest::newRow("10,000 digits, beyond any int") << QString(10000, '9');
-  QTest::newRow("10,000 letters and blanks") << QString("a b ").repeated(2500);
+  QTest::addColumn<QString>("left");
+  QTest::addColumn<int>("precision");
+  QTest::newRow("10,000 digits, beyond any int") << QString(10000, '9') << "7" << 7;
+  QTest::newRow("10,000 letters and blanks") << QString("a b ").repeated(2500)
+                                             << QString("a b ").repeated(2500) << 3;
 }
 
-// The box takes any paste whole; a text that is no int counts as 3, and
-// leaving the box (the press takes the focus) keeps it as pasted.
+// The box takes any paste whole and counts a text that is no int as 3 while
+// it has the focus. Leaving it (the press takes the focus) pulls a whole
+// number back to the bound it lies beyond and keeps any other text.
 void TestTForm1::longPasteIntoPrecision() {
   QFETCH(QString, pasted);
+  QFETCH(QString, left);
+  QFETCH(int, precision);
   typeInto(m_form->ep, "3.02");
   m_form->ejqd->setFocus(Qt::TabFocusReason);
   m_form->ejqd->selectAll();
@@ -352,9 +359,9 @@ void TestTForm1::longPasteIntoPrecision() {
   QCOMPARE(m_form->ejqd->text(), pasted);
   QCOMPARE(m_form->ejqd->value(), 3);
   QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-  QCOMPARE(m_form->ejqd->text(), pasted);
+  QCOMPARE(m_form->ejqd->text(), left);
   QVERIFY(m_shown.empty());
-  QCOMPARE(m_form->Memo1->lines(), runEngine("1.22", "3.02", "12.29", 3, "3.9").lines);
+  QCOMPARE(m_form->Memo1->lines(), runEngine("1.22", "3.02", "12.29", precision, "3.9").lines);
 }
 
 void TestTForm1::hugeValueTyped_data() {
