@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth
+  qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   clang libclang-rt-14-dev
 )

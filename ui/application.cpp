@@ -1,12 +1,15 @@
 #include "ui/application.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
 
 #include "engine/conversion_error.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  loadQtTranslations();
   m_errorDisplay = [](const QString& text, const QString& caption) {
     makeErrorBox(text, caption, QApplication::activeWindow())->exec();
   };
@@ -43,4 +46,18 @@ std::unique_ptr<QMessageBox> Application::makeErrorBox(const QString& text,
                                            parent);
   box->setWindowModality(Qt::ApplicationModal);
   return box;
+}
+
+// Qt's own texts, such as the edit menu of a text box and the buttons of a
+// message box, in Simplified Chinese like the rest of the window. The
+// catalogue is named outright rather than picked by the system's locale:
+// the window is Chinese whatever language the desktop speaks.
+bool Application::loadQtTranslations() {
+  auto* translator = new QTranslator(this);
+  if (translator->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      installTranslator(translator)) {
+    return true;
+  }
+  delete translator;
+  return false;
 }

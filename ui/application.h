@@ -22,6 +22,11 @@ class Application : public QApplication {
 
   Application(int& argc, char** argv);
 
+  // Installs Qt's Simplified Chinese texts (qtbase_zh_CN, from Qt's
+  // translations folder) whatever the system's locale; the constructor does
+  // this. False, and Qt's English texts, when the catalogue is missing.
+  bool loadQtTranslations();
+
   QString title() const { return m_title; }
   void setTitle(const QString& title);
 

@@ -1,7 +1,11 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 #include "engine/conversion_error.h"
@@ -21,6 +25,7 @@ class TestApplication : public QObject {
   void messageText();
   void errorBox();
   void failureInHandlerIsShown();
+  void qtTextsAreChinese();
 };
 
 void TestApplication::messageText_data() {
@@ -79,6 +84,24 @@ void TestApplication::failureInHandlerIsShown() {
   QTest::mouseClick(&button, Qt::LeftButton);
   QCOMPARE(clicks, 2);
   QCOMPARE(shown.size(), size_t(1));
+}
+
+// CTest runs the window's tests under the C locale, so this also shows that
+// the Chinese texts do not depend on the desktop's language.
+void TestApplication::qtTextsAreChinese() {
+  QVERIFY(QLocale::system().language() != QLocale::Chinese);
+
+  QMessageBox box(QMessageBox::Critical, "rara", "Floating point overflow.", QMessageBox::Ok);
+  QCOMPARE(box.button(QMessageBox::Ok)->text(), QString("确定"));
+
+  QLineEdit edit("1.22");
+  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().section('\t', 0, 0);
+  }
+  QCOMPARE(texts, QStringList({"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除",
+                               "全选"}));
 }
 
 RARA_TEST_MAIN(TestApplication)
