@@ -16,15 +16,18 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The instructions page. The second paragraph is one sentence broken inside
-// 精确度, as the page has always shown it.
+// The instructions page, eleven lines. There is no forum post to point to,
+// so the two lines that once held its address say what 总水 is and which
+// three lines each market shows. The third paragraph is one sentence broken
+// inside 精确度, as the page has always shown it.
 QString instructionsText() {
   const QStringList lines = {
       "计算方法：独立泊松进球模型，把主、客队的进球数看作两个相互独立的泊松变量，"
       "按欧赔（胜平负）去除抽水后的概率拟合它们的期望值。",
       "",
-      "贴子地址：",
-      "",  // there is no post to point to
+      "总水：一条盘口两边水位之和（主水加客水，大小球为大球加小球），"
+      "结果按两边公平赔率的比例分配总水。",
+      "每种盘口列出两边最接近五五开的三条线，即两边公平赔率之和最小的三条。",
       "",
       "调节“精确度”值，可以改变求根的精确程度，若取5，则期望值求根保留5位小数，精确",
       "度越高计算耗时越长",

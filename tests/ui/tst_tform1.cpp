@@ -141,7 +141,9 @@ void TestTForm1::startState() {
   const QStringList lines = f.Memo2->lines();
   QCOMPARE(lines.size(), 11);
   QCOMPARE(lines[1], QString());
-  QCOMPARE(lines[2], QString("贴子地址："));
+  // The second paragraph explains the total water and the three lines.
+  QVERIFY2(lines[2].startsWith("总水：") && lines[2].contains("之和"), qPrintable(lines[2]));
+  QVERIFY2(lines[3].contains("三条"), qPrintable(lines[3]));
   QCOMPARE(lines[4], QString());
   QCOMPARE(lines[5],
            QString("调节“精确度”值，可以改变求根的精确程度，若取5，则期望值求根保留5位小数，精确"));
