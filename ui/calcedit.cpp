@@ -224,6 +224,15 @@ void CalcEdit::pasteChecked(const QString& pasted) {
   QApplication::beep();
 }
 
+// An input method (how text is typed on a Chinese desktop) would hand over
+// whole strings past the key rule, such as a full-width "。" for ".": the
+// input tells it that it takes no composed text, so every character comes
+// as a key.
+QVariant CalcEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return false;
+  return QLineEdit::inputMethodQuery(query);
+}
+
 void CalcEdit::focusInEvent(QFocusEvent* event) {
   const bool entering = !m_editing;
   m_editing = true;

@@ -49,6 +49,7 @@ class CalcEdit : public QLineEdit {
   static bool isAcceptableTyping(const QString& typed, const QString& text);
 
  protected:
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

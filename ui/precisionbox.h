@@ -38,6 +38,7 @@ class PrecisionBox : public QLineEdit {
   static bool boundBeyond(const QString& text, int* bound);
 
  protected:
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

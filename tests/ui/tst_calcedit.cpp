@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QClipboard>
+#include <QInputMethodQueryEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +24,7 @@ class TestCalcEdit : public QObject {
   void textFromValue();
   void typing_data();
   void typing();
+  void noInputMethod();
   void escapeRestoresText();
   void leaving_data();
   void leaving();
@@ -141,6 +144,18 @@ void TestCalcEdit::typing() {
     }
   }
   QCOMPARE(m_edit->text(), text);
+}
+
+// The platform's input method asks the focused widget whether it takes
+// composed text; a plain line edit does, the numeric box does not.
+void TestCalcEdit::noInputMethod() {
+  QLineEdit plain;
+  QInputMethodQueryEvent plainQuery(Qt::ImEnabled);
+  QApplication::sendEvent(&plain, &plainQuery);
+  QVERIFY(plainQuery.value(Qt::ImEnabled).toBool());
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(m_edit, &query);
+  QVERIFY(!query.value(Qt::ImEnabled).toBool());
 }
 
 void TestCalcEdit::escapeRestoresText() {

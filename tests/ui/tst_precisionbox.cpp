@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@ class TestPrecisionBox : public QObject {
 
   void typing_data();
   void typing();
+  void noInputMethod();
   void leaving_data();
   void leaving();
   void boundBeyond_data();
@@ -67,6 +69,18 @@ void TestPrecisionBox::typing() {
   QTest::keyClicks(m_box, typed);
   QTest::keyClick(m_box, Qt::Key_Enter);
   QCOMPARE(m_box->text(), text);
+}
+
+// The platform's input method asks the focused widget whether it takes
+// composed text; a plain line edit does, the numeric box does not.
+void TestPrecisionBox::noInputMethod() {
+  QLineEdit plain;
+  QInputMethodQueryEvent plainQuery(Qt::ImEnabled);
+  QApplication::sendEvent(&plain, &plainQuery);
+  QVERIFY(plainQuery.value(Qt::ImEnabled).toBool());
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(m_box, &query);
+  QVERIFY(!query.value(Qt::ImEnabled).toBool());
 }
 
 void TestPrecisionBox::leaving_data() {
