@@ -132,8 +132,8 @@ void TForm1::buildPages() {
 }
 
 // The total water comes after the button; Tab passes the read-only rate
-// displays by. The tab set and its text boxes follow in the
-// order they were made.
+// displays by. The tab set and its text boxes follow in the order they
+// were made.
 void TForm1::orderTabs() {
   QWidget* order[] = {es, ep, ef, ejqd, Button1, ezs};
   for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);

@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QClipboard>
-#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -9,6 +8,7 @@
 
 #include <memory>
 
+#include "tests/ui/input_method.h"
 #include "tests/ui/test_main.h"
 #include "ui/calcedit.h"
 #include "ui/calculatorpad.h"
@@ -150,12 +150,8 @@ void TestCalcEdit::typing() {
 // composed text; a plain line edit does, the numeric box does not.
 void TestCalcEdit::noInputMethod() {
   QLineEdit plain;
-  QInputMethodQueryEvent plainQuery(Qt::ImEnabled);
-  QApplication::sendEvent(&plain, &plainQuery);
-  QVERIFY(plainQuery.value(Qt::ImEnabled).toBool());
-  QInputMethodQueryEvent query(Qt::ImEnabled);
-  QApplication::sendEvent(m_edit, &query);
-  QVERIFY(!query.value(Qt::ImEnabled).toBool());
+  QVERIFY(takesInputMethodText(&plain));
+  QVERIFY(!takesInputMethodText(m_edit));
 }
 
 void TestCalcEdit::escapeRestoresText() {

@@ -1,5 +1,4 @@
 #include <QClipboard>
-#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -7,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/ui/input_method.h"
 #include "tests/ui/test_main.h"
 #include "ui/precisionbox.h"
 
@@ -75,12 +75,8 @@ void TestPrecisionBox::typing() {
 // composed text; a plain line edit does, the numeric box does not.
 void TestPrecisionBox::noInputMethod() {
   QLineEdit plain;
-  QInputMethodQueryEvent plainQuery(Qt::ImEnabled);
-  QApplication::sendEvent(&plain, &plainQuery);
-  QVERIFY(plainQuery.value(Qt::ImEnabled).toBool());
-  QInputMethodQueryEvent query(Qt::ImEnabled);
-  QApplication::sendEvent(m_box, &query);
-  QVERIFY(!query.value(Qt::ImEnabled).toBool());
+  QVERIFY(takesInputMethodText(&plain));
+  QVERIFY(!takesInputMethodText(m_box));
 }
 
 void TestPrecisionBox::leaving_data() {
