@@ -33,7 +33,7 @@ constexpr bool Sanitized = false;
 
 constexpr long MemoryLimitKilobytes = 50 * 1024;
 
-const std::string NoResults(24, ',');
+const std::string NoResults(30, ',');
 
 std::string TempPath(const std::string& name) { return testing::TempDir() + name; }
 
