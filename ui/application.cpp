@@ -4,8 +4,6 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include <exception>
-
 #include "engine/conversion_error.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -21,15 +19,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 void Application::setTitle(const QString& title) {
   m_title = title;
   setApplicationName(title);
-}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& failure) {
-    showException(QString::fromUtf8(failure.what()));
-    return true;
-  }
 }
 
 void Application::showException(const QString& message) {
