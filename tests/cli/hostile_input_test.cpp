@@ -371,6 +371,32 @@ TEST(HostileBatch, RowsFromAPipeComeOutAsTheyArrive) {
   EXPECT_EQ(result.err, "rara-cli: error: interrupted after writing 2 rows\n");
 }
 
+// Rows read from a pipe as they arrive still stream through the same
+// bounded pipeline: a fast pipe costs no more memory than a file.
+TEST(HostileBatch, PipedRowsStreamInOrderInBoundedMemory) {
+  const long long rows = 300'000;
+  BackgroundCli cli({"--batch", "-", "-j", "2"}, true);
+  std::string block = "id,home,draw,away\n";
+  for (long long i = 0; i < rows; ++i) {
+    block += LongInputRow(i);
+    if (block.size() >= (1 << 16)) {
+      cli.writeInput(block);
+      block.clear();
+    }
+  }
+  cli.writeInput(block);
+  const CliResult result = cli.wait();
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
+  for (long long i = 0; i < rows; i += 997) {
+    ASSERT_TRUE(lines[i + 1].starts_with(std::to_string(i) + ",")) << lines[i + 1];
+  }
+  if (!Sanitized) {
+    EXPECT_LT(result.peakKilobytes, MemoryLimitKilobytes);
+  }
+}
+
 // Ctrl+C while the batch waits for input that has not come: the read is cut
 // short, and the header and the row that came are written.
 TEST(HostileBatch, InterruptWhileWaitingForInputEndsTheWait) {
