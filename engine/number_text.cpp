@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -152,16 +153,32 @@ struct EighteenDigits {
 
 using Wide = unsigned __int128;
 
-// m × 10^k rounded to the nearest whole number, ties to even, exactly. m is
-// M × 2^b with a 64-bit whole M, and 10^k is 5^k × 2^k, so the product is a
-// quotient of whole numbers. With |k| ≤ 27 and a result from 10^16 to 10^19
-// each fits in 128 bits: M × 5^k < 2^127; a dividend shifted left is the
-// result times at most 5^27; a divisor 5^|k| × 2^shift is at most M / 10^16.
-uint64_t RoundedScaled(Extended m, int k) {
-  int binaryExponent = 0;
-  const Extended fraction = std::frexp(m, &binaryExponent);
-  Wide dividend = static_cast<uint64_t>(std::ldexp(fraction, 64));
-  const int twos = binaryExponent - 64 + k;
+// A finite, non-zero magnitude as M × 2^twos with the 64-bit whole M the
+// extended format stores (its top bit set unless the value is subnormal).
+struct BinaryParts {
+  uint64_t significand = 0;
+  int twos = 0;
+};
+
+BinaryParts PartsOf(Extended magnitude) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &magnitude, sizeof bytes);
+  BinaryParts parts;
+  uint16_t biased = 0;
+  std::memcpy(&parts.significand, bytes, sizeof parts.significand);
+  std::memcpy(&biased, bytes + 8, sizeof biased);
+  parts.twos = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return parts;
+}
+
+// M × 2^twos × 10^k rounded to the nearest whole number, ties to even,
+// exactly: 10^k is 5^k × 2^k, so the product is a quotient of whole numbers.
+// With |k| ≤ 27 and a result from 10^16 to 10^19 each fits in 128 bits:
+// M × 5^k < 2^127; a dividend shifted left is the result times at most 5^27;
+// a divisor 5^|k| × 2^shift is at most M / 10^16.
+uint64_t RoundedScaled(BinaryParts m, int k) {
+  Wide dividend = m.significand;
+  const int twos = m.twos + k;
   if (k >= 0) dividend *= PowersOfFive[k];
   if (twos > 0) dividend <<= twos;
   const int shift = twos < 0 ? -twos : 0;
@@ -181,12 +198,14 @@ uint64_t RoundedScaled(Extended m, int k) {
 
 // The eighteen digits by whole-number arithmetic, for magnitudes from about
 // 10^-10 to 10^44, where every value the engine writes lies; false beyond.
-// The decimal logarithm may miss the right power by one near a power of
-// ten, which the digits' count then shows.
+// The power of ten comes from the binary exponent (78913 / 2^18 is just
+// below log10 2), which may leave the digits one too many; their count shows it.
 bool EighteenDigitsByScaling(Extended magnitude, EighteenDigits& out) {
-  int k = 17 - static_cast<int>(std::floor(std::log10(magnitude)));
+  const BinaryParts parts = PartsOf(magnitude);
+  const int binaryExponent = parts.twos + 63;
+  int k = 17 - ((binaryExponent * 78913) >> 18);
   for (int attempt = 0; attempt < 3 && k >= -27 && k <= 27; ++attempt) {
-    const uint64_t digits = RoundedScaled(magnitude, k);
+    const uint64_t digits = RoundedScaled(parts, k);
     if (digits < 100000000000000000ULL) {
       ++k;
     } else if (digits >= 1000000000000000000ULL) {

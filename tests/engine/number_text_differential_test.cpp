@@ -137,7 +137,7 @@ TEST(NumberTextAgainstTheLibrary, FloatTextWritesTheExactlyRoundedDigits) {
 
 // A user's locale with a decimal comma changes neither reading nor writing
 // (the window runs in the user's locale). Skipped where no such locale is
-// installed.
+// installed; LOCPATH can point at one made with localedef.
 TEST(NumberTextAgainstTheLibrary, IgnoresTheLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   bool found = false;
@@ -150,12 +150,12 @@ TEST(NumberTextAgainstTheLibrary, IgnoresTheLocale) {
   if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
   const std::string commaText = FloatText(1.5e-300);
   const std::string largeText = FloatText(1.25e300L);
-  const std::string readLong = ExtendedHex(StrictFloat("1.25105855782730E-253"));
+  const Extended readLong = StrictFloat("1.25105855782730E-253");
   const std::string readComma = FailureOf([] { StrictFloat("1,5"); });
   std::setlocale(LC_ALL, before.c_str());
   EXPECT_EQ(commaText, "1.5E-300");
   EXPECT_EQ(largeText, "1.25E300");
-  EXPECT_EQ(readLong, "0xe.aceff0f8b4dcbffp-844");
+  EXPECT_EQ(ExtendedHex(readLong), "0xe.aceff0f8b4dcbffp-844");
   EXPECT_EQ(readComma, "NotANumber: '1,5' is not a valid floating point value");
 }
 
