@@ -28,6 +28,8 @@ constexpr std::array<Extended, ExactPowers> MakeExactPowers() {
 }
 constexpr auto PowersOfTen = MakeExactPowers();
 
+// 5^0 .. 5^27, the odd parts of the same powers, for FloatText's whole-number
+// scaling.
 constexpr std::array<uint64_t, ExactPowers> MakePowersOfFive() {
   std::array<uint64_t, ExactPowers> powers{};
   uint64_t p = 1;
