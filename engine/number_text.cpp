@@ -17,29 +17,20 @@ namespace {
 // or quotient with one of them is rounded once.
 constexpr int ExactPowers = 28;
 
-constexpr std::array<Extended, ExactPowers> MakeExactPowers() {
-  std::array<Extended, ExactPowers> powers{};
-  Extended p = 1;
+template <class Number>
+constexpr std::array<Number, ExactPowers> PowersOf(Number base) {
+  std::array<Number, ExactPowers> powers{};
+  Number p = 1;
   for (int i = 0; i < ExactPowers; ++i) {
     powers[i] = p;
-    p *= 10;
+    p *= base;
   }
   return powers;
 }
-constexpr auto PowersOfTen = MakeExactPowers();
-
+constexpr auto PowersOfTen = PowersOf<Extended>(10);
 // 5^0 .. 5^27, the odd parts of the same powers, for FloatText's whole-number
 // scaling.
-constexpr std::array<uint64_t, ExactPowers> MakePowersOfFive() {
-  std::array<uint64_t, ExactPowers> powers{};
-  uint64_t p = 1;
-  for (int i = 0; i < ExactPowers; ++i) {
-    powers[i] = p;
-    p *= 5;
-  }
-  return powers;
-}
-constexpr auto PowersOfFive = MakePowersOfFive();
+constexpr auto PowersOfFive = PowersOf<uint64_t>(5);
 
 // The C locale, so that the C library reads "." as the decimal point
 // whatever locale the program runs in (the window takes the user's).
