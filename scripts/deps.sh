@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   clang libclang-rt-14-dev
-  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev
+  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils
 )
 
 missing=()

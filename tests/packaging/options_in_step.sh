@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# rara-cli's manual page and its bash completion know the options that
+# rara-cli --help lists, and the manual page describes no option that is
+# gone: options_in_step.sh STAGE_DIR
+# A new option fails this test until rara-cli.1 has an entry for it under
+# OPTIONS and packaging/completions/rara-cli.bash offers it.
+set -uo pipefail
+. "$(dirname "$0")/check.sh"
+stage=$1
+
+# The options a help text or a manual page's OPTIONS section lists: on each
+# line that starts with blanks and "-", the options in its first column
+# (the text before a gap of two blanks), such as "-p,--precision N".
+listed_options() {
+  sed -nE 's/^[[:space:]]+(-[^ ].*)$/\1/p' | sed -E 's/ {2,}.*//' |
+    grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' | sed -E 's/^[ ,]//' | sort -u
+}
+
+# The rendered page from its OPTIONS heading to the next heading.
+man_options_section() {
+  LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$stage/share/man/man1/rara-cli.1.gz" 2>/dev/null |
+    awk '/^[A-Z]/ { inside = ($0 == "OPTIONS") } inside'
+}
+
+# What the installed completion offers for "rara-cli -<Tab>".
+completed_options() {
+  bash --norc --noprofile -c '
+    source "$1" || exit 1
+    function=$(complete -p rara-cli | sed -nE "s/.*-F ([^ ]+) .*/\1/p")
+    COMP_WORDS=(rara-cli -)
+    COMP_CWORD=1
+    "$function" && printf "%s\n" "${COMPREPLY[@]}"' _ "$stage/share/bash-completion/completions/rara-cli" |
+    sort -u
+}
+
+help_options=$("$stage/bin/rara-cli" --help | listed_options)
+man_options=$(man_options_section | listed_options)
+completion_options=$(completed_options)
+[ -n "$help_options" ] || fail "found no options in rara-cli --help"
+
+for option in $(comm -23 <(echo "$help_options") <(echo "$man_options")); do
+  fail "rara-cli --help lists $option, which rara-cli.1 does not describe under OPTIONS"
+done
+for option in $(comm -13 <(echo "$help_options") <(echo "$man_options")); do
+  fail "rara-cli.1 describes $option under OPTIONS, which rara-cli --help does not list"
+done
+for option in $(comm -23 <(echo "$help_options") <(echo "$completion_options")); do
+  fail "rara-cli --help lists $option, which the bash completion does not offer"
+done
+for option in $(comm -13 <(echo "$help_options") <(echo "$completion_options")); do
+  fail "the bash completion offers $option, which rara-cli --help does not list"
+done
+finish
