@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# rara-cli's manual page and its bash completion know the options that
-# rara-cli --help lists, and the manual page describes no option that is
-# gone: options_in_step.sh STAGE_DIR
+# rara-cli's manual page and its bash, zsh and fish completions know the
+# options that rara-cli --help lists, and the manual page and the bash
+# completion know no option that is gone: options_in_step.sh STAGE_DIR
 # A new option fails this test until rara-cli.1 has an entry for it under
-# OPTIONS and packaging/completions/rara-cli.bash offers it.
+# OPTIONS and each file in packaging/completions offers it.
 set -uo pipefail
 . "$(dirname "$0")/check.sh"
 stage=$1
@@ -49,5 +49,19 @@ for option in $(comm -23 <(echo "$help_options") <(echo "$completion_options"));
 done
 for option in $(comm -13 <(echo "$help_options") <(echo "$completion_options")); do
   fail "the bash completion offers $option, which rara-cli --help does not list"
+done
+
+# The zsh and fish completions name each option as their shells spell it:
+# zsh "-p" and "--precision", fish "-s p" and "-l precision".
+completions=$stage/share
+for option in $help_options; do
+  grep -qF -- "$option" "$completions/zsh/vendor-completions/_rara-cli" ||
+    fail "rara-cli --help lists $option, which the zsh completion does not offer"
+  case $option in
+    --*) fish_option="-l ${option#--}" ;;
+    *) fish_option="-s ${option#-}" ;;
+  esac
+  grep -qE -- "$fish_option( |$)" "$completions/fish/vendor_completions.d/rara-cli.fish" ||
+    fail "rara-cli --help lists $option, which the fish completion does not offer ($fish_option)"
 done
 finish
