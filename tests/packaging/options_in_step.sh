@@ -38,24 +38,28 @@ man_options=$(man_options_section | listed_options)
 completion_options=$(completed_options)
 [ -n "$help_options" ] || fail "found no options in rara-cli --help"
 
-for option in $(comm -23 <(echo "$help_options") <(echo "$man_options")); do
-  fail "rara-cli --help lists $option, which rara-cli.1 does not describe under OPTIONS"
-done
-for option in $(comm -13 <(echo "$help_options") <(echo "$man_options")); do
-  fail "rara-cli.1 describes $option under OPTIONS, which rara-cli --help does not list"
-done
-for option in $(comm -23 <(echo "$help_options") <(echo "$completion_options")); do
-  fail "rara-cli --help lists $option, which the bash completion does not offer"
-done
-for option in $(comm -13 <(echo "$help_options") <(echo "$completion_options")); do
-  fail "the bash completion offers $option, which rara-cli --help does not list"
-done
+# Fails once for each option of the first list that the second lacks, with
+# the message in which {} stands for the option.
+report_missing() {
+  local option
+  for option in $(comm -23 <(echo "$1") <(echo "$2")); do
+    fail "${3//\{\}/$option}"
+  done
+}
+report_missing "$help_options" "$man_options" \
+  "rara-cli --help lists {}, which rara-cli.1 does not describe under OPTIONS"
+report_missing "$man_options" "$help_options" \
+  "rara-cli.1 describes {} under OPTIONS, which rara-cli --help does not list"
+report_missing "$help_options" "$completion_options" \
+  "rara-cli --help lists {}, which the bash completion does not offer"
+report_missing "$completion_options" "$help_options" \
+  "the bash completion offers {}, which rara-cli --help does not list"
 
 # The zsh and fish completions name each option as their shells spell it:
-# zsh "-p" and "--precision", fish "-s p" and "-l precision".
+# zsh "{-p+,--precision=}" or "'--detail[", fish "-s p" and "-l precision".
 completions=$stage/share
 for option in $help_options; do
-  grep -qF -- "$option" "$completions/zsh/vendor-completions/_rara-cli" ||
+  grep -qE -- "[{,')]$option[]+=,}[]" "$completions/zsh/vendor-completions/_rara-cli" ||
     fail "rara-cli --help lists $option, which the zsh completion does not offer"
   case $option in
     --*) fish_option="-l ${option#--}" ;;
