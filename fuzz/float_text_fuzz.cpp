@@ -49,8 +49,11 @@ bool ValueOf(const uint8_t* data, std::size_t size, bool& isDouble, Extended& x)
 // 18th digit may be off by a few units, more for large powers; where that
 // could move the 16th digit across 5 the answer is left open.
 bool ExpectedText(Extended x, std::string& text) {
+  // Built by appending: GCC 12 at -O3 takes assignments of literals and
+  // sums of strings here for overlapping copies and warns (-Wrestrict).
+  text.clear();
   if (x == 0) {
-    text = "0";
+    text += '0';
     return true;
   }
   char printed[64];
@@ -75,7 +78,7 @@ bool ExpectedText(Extended x, std::string& text) {
   d.erase(d.find_last_not_of('0') + 1);
   const int count = static_cast<int>(d.size());
 
-  text = x < 0 ? "-" : "";
+  if (x < 0) text += '-';
   if (n >= -3 && n <= 0) {
     text += "0.";
     text.append(-n, '0');
@@ -83,7 +86,13 @@ bool ExpectedText(Extended x, std::string& text) {
   } else if (n >= 1 && n <= 15) {
     text += count <= n ? d + std::string(n - count, '0') : d.substr(0, n) + "." + d.substr(n);
   } else {
-    text += d.substr(0, 1) + (count > 1 ? "." + d.substr(1) : "") + "E" + std::to_string(n - 1);
+    text += d.front();
+    if (count > 1) {
+      text += '.';
+      text.append(d, 1);
+    }
+    text += 'E';
+    text += std::to_string(n - 1);
   }
   return true;
 }
