@@ -2,8 +2,8 @@
 # fixed set, and file names after --batch and --output. Every option
 # rara-cli --help lists belongs in _rara_cli_options (a packaging test checks).
 
-_rara_cli_options='-h --help --version -p --precision -w --water --format --detail
-  --batch --columns -j --jobs -o --output'
+_rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
+  --batch --columns -j --jobs -o --output --no-progress -q --quiet'
 
 _rara_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
