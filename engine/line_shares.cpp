@@ -1,5 +1,6 @@
 #include "engine/line_shares.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,14 +19,18 @@ struct HalfLine {
 // wins above x. On the handicap the measure is the goal difference and a home
 // handicap H settles at −H; on the total the measure is the goals and x the line.
 HalfLine Settle(const MeasureMasses& masses, Market market, double x) {
-  HalfLine half;
   const bool handicap = market == Market::Handicap;
   const auto& mass = handicap ? masses.difference : masses.total;
-  const int offset = handicap ? -GoalLimit : 0;
-  for (int i = 0; i < static_cast<int>(mass.size()); ++i) {
-    const int measure = i + offset;
-    (measure > x ? half.win : measure == x ? half.push : half.lose) += mass[i];
-  }
+  const int size = static_cast<int>(mass.size());
+  // Index of the first measure above x, and of x itself when x is whole.
+  const double at = x + (handicap ? GoalLimit : 0);
+  const int above = std::clamp(static_cast<int>(std::floor(at)) + 1, 0, size);
+  const bool whole = at == std::floor(at) && at >= 0 && at < size;
+  const int below = whole ? above - 1 : above;
+  HalfLine half;
+  for (int i = 0; i < std::min(below, size); ++i) half.lose += mass[i];
+  if (whole) half.push = mass[below];
+  for (int i = above; i < size; ++i) half.win += mass[i];
   return half;
 }
 

@@ -14,8 +14,11 @@
 // with a push returning the stake and a quarter line putting half the stake
 // on each of its two neighbouring lines, as the ladder's prices are made. The
 // two shares add up to 1. On the handicap `line` is the home team's handicap
-// (−0.75: the home team gives 0.75 goals), on the total the goal line. Throws
-// DivisionByZero when no score settles the line either way.
+// (−0.75: the home team gives 0.75 goals), on the total the goal line. The
+// shares are of the grid's own mass, which the 15-goal cut leaves a hair
+// below 1; the ladder's half-line prices (1 / w) are not rescaled, so they
+// differ from 1 / share around the 11th digit for ordinary expectations. Throws
+// InvalidOperation when no score settles the line either way (an empty grid).
 //   total 2.5 on a grid where P(≥ 3 goals) = 0.45 of the grid's mass -> {0.45, 0.55}
 //   handicap 0 (draw no bet): {P(home win), P(away win)} / (1 − P(draw))
 struct SideShares {

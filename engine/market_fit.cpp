@@ -59,7 +59,7 @@ struct Residuals {
 
   int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
     const FittedModel model = mapping(x);
-    const ModelShares shares = SharesOf(DixonColesGrid(model.lambda, model.mu, model.rho), *targets);
+    const ModelShares shares = SharesOf(DixonColesMasses(model.lambda, model.mu, model.rho), *targets);
     const std::array<double, 7> market = MarketShares(*targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
     return 0;
@@ -80,7 +80,10 @@ struct Residuals {
 }  // namespace
 
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets) {
-  const MeasureMasses masses = MassesOf(grid);
+  return SharesOf(MassesOf(grid), targets);
+}
+
+ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets) {
   ModelShares shares;
   double home = 0, draw = masses.difference[GoalLimit], away = 0;
   for (int d = 1; d <= GoalLimit; ++d) {

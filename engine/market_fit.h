@@ -43,3 +43,4 @@ struct ModelShares {
   int count = 0;
 };
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
+ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets);

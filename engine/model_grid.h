@@ -41,3 +41,8 @@ struct MeasureMasses {
   std::array<double, 2 * GoalLimit + 1> difference{}, total{};
 };
 MeasureMasses MassesOf(const ModelGrid& grid);
+
+// The same masses straight from λ, μ and ρ without keeping the grid, for the
+// fit, which needs them dozens of times per match. Equal to MassesOf the grid
+// up to rounding in the last bits.
+MeasureMasses DixonColesMasses(double lambda, double mu, double rho);
