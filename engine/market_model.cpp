@@ -7,7 +7,7 @@
 #include "engine/number_text.h"
 
 // Estimated by bench/market_accuracy.cpp --estimate-rho (see the header).
-const double DefaultRho = -0.1;
+const double DefaultRho = -0.09;
 
 namespace {
 

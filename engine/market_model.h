@@ -18,11 +18,13 @@
 // the window's run (market_conversion.h).
 
 // ρ when Dixon–Coles is asked for with neither a fixed ρ nor a two-way quote
-// to fit it to: the ρ that, with the 1X2 odds alone, brings the model's over
-// 2.5 share closest (least mean absolute difference) to the market's
-// proportional margin-free share, over the 2003-04 to 2018-19 rows of the
-// match data that carry 1X2 and over/under 2.5 odds (bench/market_accuracy.cpp
-// --estimate-rho); the later seasons are kept for testing it.
+// to fit it to: −0.09, the ρ that, with the 1X2 odds alone and proportional
+// removal, brings the model's over 2.5 share closest (least mean absolute
+// difference) to the market's margin-free share over the 9,129 rows of
+// 2014-15 to 2018-19 in the match data (bench/market_accuracy.cpp
+// --estimate-rho). Only the five seasons before 2019-20 are used: the best ρ
+// of a season drifts from about −0.12 in the 2000s to −0.09 by then, and the
+// seasons from 2019-20 on are kept to test it.
 extern const double DefaultRho;
 
 struct MarketModelOptions {
