@@ -117,9 +117,10 @@ FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) 
   x[1] = std::log(1.1);
   if (rhoFree) x[2] = Mapping::Unsquash(rho, Mapping{false, rho}(x));
 
+  // Eigen's default tolerances (√ε, relative) stop the steps once they move
+  // the expectations by about 1e-8 of themselves, far finer than any price
+  // shows; tighter ones cost a few more evaluations for nothing visible.
   Eigen::LevenbergMarquardt<Eigen::NumericalDiff<Residuals>> minimiser(residuals);
-  minimiser.parameters.xtol = 1e-10;
-  minimiser.parameters.ftol = 1e-14;
   minimiser.minimize(x);
   return residuals.mapping(x);
 }
