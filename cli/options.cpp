@@ -31,6 +31,7 @@ struct RawOptions {
   std::optional<std::string> columns;
   std::optional<std::string> jobs;
   std::string output;
+  RawModelOptions model;
 };
 
 void DefineOptions(CLI::App& app, RawOptions& raw) {
@@ -47,6 +48,7 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
   app.add_option("--columns", raw.columns, "the home, draw and away columns of --batch")->type_name("H,D,A");
   app.add_option("-j,--jobs", raw.jobs, "rows converted in parallel (default: all cores)")->type_name("N");
   app.add_option("-o,--output", raw.output, "write to FILE instead of standard output")->type_name("FILE");
+  DefineModelOptions(app, raw.model);
   app.set_version_flag("--version", "rara-cli 0.1");
   app.footer(Footer);
 }
@@ -138,6 +140,7 @@ std::optional<std::string> Check(const RawOptions& raw, Options& options) {
   options.output = raw.output;
   if (auto problem = CheckNumbers(raw, options)) return problem;
   if (auto problem = CheckFormat(raw, options)) return problem;
+  if (auto problem = CheckModelOptions(raw.model, raw.batch.has_value(), options.model)) return problem;
   return CheckMode(raw, options);
 }
 

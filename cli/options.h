@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/model_options.h"
+
 // What the command line asked for, checked: rara-cli's one options record.
 
 enum class OutputFormat { Text, Json, Csv, Jsonl };
@@ -22,6 +24,7 @@ struct Options {
   std::array<std::string, 3> columns = {"home", "draw", "away"};
   int jobs = 1;
   std::string output;  // empty: standard output
+  ModelOptions model;  // the market model, when any of its options is given
 };
 
 // A precision as a text: a whole number from 3 to 7, all of the text.
