@@ -44,15 +44,14 @@ std::optional<std::string> CheckMethod(const RawModelOptions& raw, MarketModelOp
 }
 
 // --ou LINE:OVER:UNDER or --ah LINE:HOME:AWAY.
-std::optional<std::string> CheckQuote(const char* option, const char* shape, const std::string& text,
-                                      std::optional<TwoWayQuote>& quote) {
+std::optional<std::string> CheckQuote(const char* option, const char* shape, const char* example,
+                                      const std::string& text, std::optional<TwoWayQuote>& quote) {
   const std::vector<std::string> parts = Split(text, ':');
+  if (parts.size() != 3) return fmt::format("{} needs {}, such as {}, not '{}'", option, shape, example, text);
   try {
-    if (parts.size() != 3) throw ConversionError::NotANumber(text);
     quote = QuoteFromTexts(parts[0], parts[1], parts[2]);
-  } catch (const ConversionError&) {
-    return fmt::format("{} needs {}, such as {}, not '{}'", option, shape,
-                       std::string_view(option) == "--ou" ? "2.5:1.9:1.95" : "-0.75:1.95:1.9", text);
+  } catch (const ConversionError& error) {
+    return fmt::format("{}: {}", option, error.message());
   }
   return std::nullopt;
 }
@@ -92,10 +91,10 @@ std::optional<std::string> CheckQuotes(const RawModelOptions& raw, bool batch, M
   if (!batch && raw.ahColumns) return "--ah-columns needs --batch";
   if (raw.ouLine && !raw.ouColumns) return "--ou-line needs --ou-columns";
   if (raw.ou) {
-    if (auto problem = CheckQuote("--ou", "LINE:OVER:UNDER", *raw.ou, options.total)) return problem;
+    if (auto problem = CheckQuote("--ou", "LINE:OVER:UNDER", "2.5:1.9:1.95", *raw.ou, options.total)) return problem;
   }
   if (raw.ah) {
-    if (auto problem = CheckQuote("--ah", "LINE:HOME:AWAY", *raw.ah, options.handicap)) return problem;
+    if (auto problem = CheckQuote("--ah", "LINE:HOME:AWAY", "-0.75:1.95:1.9", *raw.ah, options.handicap)) return problem;
   }
   if (raw.ouColumns) {
     if (auto problem = CheckOverUnderColumns(raw, options)) return problem;

@@ -47,6 +47,7 @@ void DefineModelOptions(CLI::App& app, RawModelOptions& raw);
 // Checks the texts and fills `options`; the message of the first problem.
 //   --rho -0.1 without --model dixon-coles -> "--rho needs --model dixon-coles"
 //   --ou 2.5:1.9 -> "--ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"
+//   --ou 2.3:1.9:1.9 -> "--ou: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"
 //   --ou-columns in one match -> "--ou-columns needs --batch"
 std::optional<std::string> CheckModelOptions(const RawModelOptions& raw, bool batch, ModelOptions& options);
 
