@@ -1,5 +1,7 @@
 #include "cli/batch_output.h"
 
+#include <tuple>
+
 #include <fmt/format.h>
 
 #include "cli/json_output.h"
@@ -7,57 +9,71 @@
 
 namespace {
 
-constexpr int ResultColumnCount = 6 + 2 * ReportedRows * 3 + 1;
+// Probabilities and expectations in the shortest text that reads back to the
+// same double.
+std::string Number(double value) { return fmt::format("{}", value); }
 
-void AddResultNames(CsvRecord& line) {
-  for (const char* name : {"return_rate", "p_home", "p_draw", "p_away", "exp_home", "exp_away"}) {
-    line.emplace_back(name);
-  }
-  for (const auto& [market, home, away] : {std::tuple{"ah", "home", "away"}, std::tuple{"ou", "over", "under"}}) {
-    for (int n = 1; n <= ReportedRows; ++n) {
-      line.push_back(fmt::format("{}{}_line", market, n));
-      line.push_back(fmt::format("{}{}_{}", market, n, home));
-      line.push_back(fmt::format("{}{}_{}", market, n, away));
-    }
-  }
-  line.emplace_back("error");
+void AddMargin(CsvRecord& cells, const ConversionReport& report) {
+  if (!report.margin) return cells.resize(cells.size() + 4);
+  const ImpliedProbs& p = report.margin->probs;
+  for (double value : {report.margin->returnRate, p.home, p.draw, p.away}) cells.push_back(Number(value));
 }
 
-// Probabilities and expectations in the shortest text that reads back to the
-// same double; the scaled prices as the report line printed them.
-void AddResults(CsvRecord& line, const MatchRun& run) {
-  const ImpliedProbs& p = run.margin->probs;
-  for (double value : {run.margin->returnRate, p.home, p.draw, p.away, run.goals->home, run.goals->away}) {
-    line.push_back(fmt::format("{}", value));
-  }
-  for (Market market : Markets) {
-    const auto& lines = run.lines(market);
-    for (int n = 0; n < ReportedRows; ++n) {
-      line.push_back(lines.at(n).label);
-      line.push_back(FloatText(*lines.at(n).scaledHome));
-      line.push_back(FloatText(*lines.at(n).scaledAway));
+void AddExpectations(CsvRecord& cells, const ConversionReport& report) {
+  if (!report.expectations) return cells.resize(cells.size() + 2);
+  cells.push_back(Number(report.expectations->home));
+  cells.push_back(Number(report.expectations->away));
+}
+
+// The reported rows of a market; the scaled prices as the report line
+// printed them.
+void AddReportedRows(CsvRecord& cells, const ConversionReport& report, Market market) {
+  const std::vector<RankedRow>& rows = report.rows(market);
+  for (int n = 0; n < ReportedRows; ++n) {
+    if (n >= static_cast<int>(rows.size())) {
+      cells.resize(cells.size() + 4);
+      continue;
     }
+    const RankedRow& row = rows[n];
+    cells.push_back(row.label);
+    cells.push_back(Number(row.value));
+    cells.push_back(row.scaledHome ? FloatText(*row.scaledHome) : std::string());
+    cells.push_back(row.scaledAway ? FloatText(*row.scaledAway) : std::string());
   }
-  line.emplace_back();  // no error
 }
 
 }  // namespace
 
+CsvRecord ResultColumnNames() {
+  CsvRecord names = {"return_rate", "p_home", "p_draw", "p_away", "exp_home", "exp_away"};
+  for (const auto& [market, home, away] : {std::tuple{"ah", "home", "away"}, std::tuple{"ou", "over", "under"}}) {
+    for (int n = 1; n <= ReportedRows; ++n) {
+      for (const char* column : {"line", "value", home, away}) names.push_back(fmt::format("{}{}_{}", market, n, column));
+    }
+  }
+  names.emplace_back("error");
+  return names;
+}
+
+CsvRecord ResultCells(const MatchRun& run) {
+  CsvRecord cells;
+  AddMargin(cells, run.report);
+  AddExpectations(cells, run.report);
+  for (Market market : Markets) AddReportedRows(cells, run.report, market);
+  cells.push_back(run.error.value_or(std::string()));
+  return cells;
+}
+
 std::string CsvHeaderLine(const CsvRecord& header) {
   CsvRecord line = header;
-  AddResultNames(line);
+  for (std::string& name : ResultColumnNames()) line.push_back(std::move(name));
   return CsvLine(line) + '\n';
 }
 
 std::string CsvResultLine(const CsvRecord& record, std::size_t width, const MatchRun& run) {
   CsvRecord line = record;
   line.resize(width);
-  if (run.completed()) {
-    AddResults(line, run);
-  } else {
-    line.resize(width + ResultColumnCount - 1);
-    line.push_back(*run.error);
-  }
+  for (std::string& cell : ResultCells(run)) line.push_back(std::move(cell));
   return CsvLine(line) + '\n';
 }
 

@@ -7,14 +7,22 @@
 
 // The lines a batch writes, one per input row, each ending in "\n".
 
-// The CSV header: the input's header fields, then the result columns:
-// return_rate,p_home,p_draw,p_away,exp_home,exp_away, ah<n>_line,ah<n>_home,
-// ah<n>_away and ou<n>_line,ou<n>_over,ou<n>_under for n = 1..3, and error.
+// The result columns, in order: return_rate,p_home,p_draw,p_away,exp_home,
+// exp_away, then ah<n>_line,ah<n>_value,ah<n>_home,ah<n>_away for n = 1..3,
+// then ou<n>_line,ou<n>_value,ou<n>_over,ou<n>_under, and error.
+CsvRecord ResultColumnNames();
+
+// One match under those names. Each cell holds what the run produced, so a
+// run that failed late keeps its rates, expectations and lines, with the
+// message in the last cell; a cell the run never reached is empty.
+CsvRecord ResultCells(const MatchRun& run);
+
+// The CSV header: the input's header fields, then ResultColumnNames().
 std::string CsvHeaderLine(const CsvRecord& header);
 
 // One CSV row: the input fields unchanged (a row of the wrong width is cut or
 // padded to the header's, so the result columns stay under their names),
-// then the results, all empty for a failed run, and its message.
+// then ResultCells(run).
 std::string CsvResultLine(const CsvRecord& record, std::size_t width, const MatchRun& run);
 
 // One JSON Lines row: the data row's number (from 1), its fields by header

@@ -12,9 +12,9 @@ ordered_json InputJson(const ConversionRequest& request) {
           {"water", request.totalWaterText}};
 }
 
-ordered_json ProbabilitiesJson(const MatchRun& run) {
-  if (!run.margin) return nullptr;
-  const ImpliedProbs& p = run.margin->probs;
+ordered_json ProbabilitiesJson(const ConversionReport& report) {
+  if (!report.margin) return nullptr;
+  const ImpliedProbs& p = report.margin->probs;
   return {{"home", p.home}, {"draw", p.draw}, {"away", p.away}};
 }
 
@@ -22,22 +22,28 @@ ordered_json OptionalNumber(const std::optional<double>& value) {
   return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json MarketJson(const MatchRun& run, Market market) {
+// The two sides of a row are named as the market names them: home and away
+// on the handicap, over and under on the total.
+ordered_json MarketJson(const ConversionReport& report, Market market) {
+  const bool handicap = market == Market::Handicap;
+  const std::string first = handicap ? "home" : "over";
+  const std::string second = handicap ? "away" : "under";
   ordered_json rows = ordered_json::array();
-  for (const RankedLine& line : run.lines(market)) {
-    rows.push_back({{"line", line.label},
-                    {"home", line.home},
-                    {"away", line.away},
-                    {"sum", line.sum},
-                    {"scaled_home", OptionalNumber(line.scaledHome)},
-                    {"scaled_away", OptionalNumber(line.scaledAway)}});
+  for (const RankedRow& row : report.rows(market)) {
+    rows.push_back({{"line", row.label},
+                    {"value", row.value},
+                    {first, row.home},
+                    {second, row.away},
+                    {"sum", row.sum},
+                    {"scaled_" + first, OptionalNumber(row.scaledHome)},
+                    {"scaled_" + second, OptionalNumber(row.scaledAway)}});
   }
   return rows;
 }
 
-ordered_json FitJson(const MatchRun& run) {
+ordered_json FitJson(const ConversionReport& report) {
   ordered_json levels = ordered_json::array();
-  for (const FitLevel& level : run.levels) {
+  for (const FitLevel& level : report.fit) {
     levels.push_back({{"level", level.level},
                       {"repeat", level.repeat},
                       {"grid", level.gridSize},
@@ -52,16 +58,18 @@ ordered_json FitJson(const MatchRun& run) {
 }  // namespace
 
 ordered_json MatchJson(const MatchRun& run, bool withFit) {
+  const ConversionReport& report = run.report;
   ordered_json json;
   json["input"] = InputJson(run.request);
-  json["return_rate"] = run.margin ? ordered_json(run.margin->returnRate) : ordered_json(nullptr);
-  json["probabilities"] = ProbabilitiesJson(run);
-  if (withFit) json["fit"] = FitJson(run);
-  json["expectations"] =
-      run.goals ? ordered_json{{"home", run.goals->home}, {"away", run.goals->away}} : ordered_json(nullptr);
-  json["handicap"] = MarketJson(run, Market::Handicap);
-  json["total"] = MarketJson(run, Market::Total);
-  json["report"] = run.reportLines;
+  json["return_rate"] = report.margin ? ordered_json(report.margin->returnRate) : ordered_json(nullptr);
+  json["probabilities"] = ProbabilitiesJson(report);
+  if (withFit) json["fit"] = FitJson(report);
+  json["expectations"] = report.expectations ? ordered_json{{"home", report.expectations->home},
+                                                            {"away", report.expectations->away}}
+                                             : ordered_json(nullptr);
+  json["handicap"] = MarketJson(report, Market::Handicap);
+  json["total"] = MarketJson(report, Market::Total);
+  json["report"] = report.reportLines;
   json["error"] = run.error ? ordered_json(*run.error) : ordered_json(nullptr);
   return json;
 }

@@ -8,5 +8,6 @@
 // implied probabilities, the fitted expectations, every ranked line of both
 // markets and the report lines. Values a failed run never reached are null
 // (or empty lists), and "error" holds the window's message, else null. With
-// `withFit`, "fit" lists the scored grids level by level.
+// `withFit`, "fit" lists the scored grids level by level. The README's
+// table "The JSON of one match" lists every key.
 nlohmann::ordered_json MatchJson(const MatchRun& run, bool withFit);

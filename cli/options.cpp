@@ -23,8 +23,8 @@ or a file that cannot be read or written.)";
 // problem gets a message that names the option and the value.
 struct RawOptions {
   std::vector<std::string> odds;
-  std::string precision = "3";
-  std::string water = "3.9";
+  std::string precision = std::to_string(MinPrecision);
+  std::string water = std::string(DefaultTotalWaterText);
   std::optional<std::string> format;
   bool detail = false;
   std::optional<std::string> batch;
@@ -37,9 +37,12 @@ struct RawOptions {
 void DefineOptions(CLI::App& app, RawOptions& raw) {
   app.add_option("odds", raw.odds, "the home, draw and away European odds of one match")
       ->type_name("HOME DRAW AWAY");
-  app.add_option("-p,--precision", raw.precision, "last refinement level of the fit, 3 to 7 (default 3)")
+  app.add_option("-p,--precision", raw.precision,
+                 fmt::format("last refinement level of the fit, {} to {} (default {})", MinPrecision,
+                             MaxPrecision, MinPrecision))
       ->type_name("N");
-  app.add_option("-w,--water", raw.water, "total water the reported prices add up to (default 3.9)")
+  app.add_option("-w,--water", raw.water,
+                 fmt::format("total water the reported prices add up to (default {})", DefaultTotalWaterText))
       ->type_name("W");
   app.add_option("--format", raw.format, "text or json (one match), csv or jsonl (--batch)")->type_name("FORMAT");
   app.add_flag("--detail", raw.detail, "also the fit level by level, the expectations and all ranked lines");

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "cli/model_options.h"
+#include "engine/conversion.h"
 
 // What the command line asked for, checked: rara-cli's one options record.
 
 enum class OutputFormat { Text, Json, Csv, Jsonl };
 
-constexpr int MinPrecision = 3, MaxPrecision = 7;
 constexpr int MaxJobs = 256;
 
 struct Options {
   std::vector<std::string> odds;  // HOME DRAW AWAY of one match, as typed
-  int precision = 3;
-  std::string water = "3.9";  // passed to the engine as text, like the window's
+  int precision = MinPrecision;
+  std::string water = std::string(DefaultTotalWaterText);  // passed to the engine as text, like the window's
   OutputFormat format = OutputFormat::Text;
   bool detail = false;
   std::optional<std::string> batch;  // a CSV file, or "-" for standard input

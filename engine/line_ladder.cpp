@@ -69,3 +69,13 @@ LineLadder BuildLineLadder(double homeExpectation, double awayExpectation) {
   }
   return ladder;
 }
+
+double LineValue(std::string_view label) {
+  const std::size_t slash = label.find('/');
+  if (slash == std::string_view::npos) return SafeFloat(label);
+  // "-0/0.5" is -0 and -0.5: the sign in front belongs to both halves.
+  const bool negative = label.starts_with('-');
+  const std::size_t start = negative ? 1 : 0;
+  const double mean = (SafeFloat(label.substr(start, slash - start)) + SafeFloat(label.substr(slash + 1))) / 2;
+  return negative ? -mean : mean;
+}

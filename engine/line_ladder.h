@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/float_faults.h"
 
@@ -46,3 +47,10 @@ struct LineLadder {
 //                 total 3 ("3.5" "3/3.5" "3" "2.5/3" "2.5") and 2
 //   0.9, 1.45  -> handicap base lines "0" and "-1"
 LineLadder BuildLineLadder(double homeExpectation, double awayExpectation);
+
+// A rung label as a number on the label's own scale: the home team's view of
+// the handicap (negative: home gives goals) or the goals of the total. A
+// split label stands for the mean of its two lines and carries one sign for
+// both. Meant for the labels above; any other text reads as SafeFloat does.
+//   "-1" -> -1   "-0/0.5" -> -0.25   "0.5/1" -> 0.75   "2/2.5" -> 2.25
+double LineValue(std::string_view label);

@@ -75,13 +75,16 @@ double ScaledPrice(const std::string& priceText, const std::string& sumText,
 }
 
 void ReportMarket(const RankedTable& ranked, Market market, const std::string& totalWaterText,
-                  ConversionResult& sink) {
+                  ConversionResult& sink, const ReportedRowHook& onRow) {
   sink.AppendReportLine(std::string(market == Market::Handicap ? HandicapHeader : TotalHeader));
   sink.AppendReportLine(std::string(ColumnHeader));
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; n <= ReportedRows; ++n) {
     const std::string& sum = ranked.at(n, PriceColumn::Sum, market);
-    const std::string home = FloatText(ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, totalWaterText));
-    const std::string away = FloatText(ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, totalWaterText));
-    sink.AppendReportLine(RowLine(n, home, ranked.at(n, PriceColumn::Label, market), away));
+    ReportedRow row;
+    row.home = ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, totalWaterText);
+    row.away = ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, totalWaterText);
+    row.line = RowLine(n, FloatText(row.home), ranked.at(n, PriceColumn::Label, market), FloatText(row.away));
+    if (onRow) onRow(n, row);
+    sink.AppendReportLine(std::move(row.line));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,19 @@ extern const std::string_view ColumnHeader;    // "序号     主水            
 double ScaledPrice(const std::string& priceText, const std::string& sumText,
                    const std::string& totalWaterText);
 
+// One row of a market's report: the two scaled prices and the line that
+// prints them.
+struct ReportedRow {
+  double home = 0, away = 0;
+  std::string line;
+};
+
+// Sees row n (1..ReportedRows) of a market's report just before its line is
+// delivered, for a caller that keeps the prices beside the text.
+using ReportedRowHook = std::function<void(int n, const ReportedRow& row)>;
+
 // Delivers the market's header, the column header and the top three rows.
 // Throws NotANumber for a bad water text after the two header lines, and
 // Overflow, DivisionByZero or InvalidOperation at the row that causes it.
 void ReportMarket(const RankedTable& ranked, Market market, const std::string& totalWaterText,
-                  ConversionResult& sink);
+                  ConversionResult& sink, const ReportedRowHook& onRow = nullptr);

@@ -1,11 +1,15 @@
 #include "ui/Unit1.h"
 
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "engine/conversion_report.h"
+#include "engine/number_text.h"
+#include "ui/application.h"
 #include "ui/calcedit.h"
 #include "ui/memobox.h"
 #include "ui/precisionbox.h"
@@ -99,7 +103,7 @@ void TForm1::buildGroupBox() {
   es->setValue(1.22L);
   ep->setValue(5.35L);
   ef->setValue(12.29L);
-  ezs->setValue(3.9L);
+  ezs->setValue(StrictFloat(DefaultTotalWaterText));
   // Neither default nor auto-default: Enter never presses it.
   Button1->setAutoDefault(false);
   Button1->setDefault(false);
@@ -143,7 +147,9 @@ void TForm1::ShowAwayRate(std::string text) { eef->setText(QString::fromStdStrin
 void TForm1::AppendReportLine(std::string line) { Memo1->Add(QString::fromStdString(line)); }
 
 // The button took the focus when it was pressed, so every input has just
-// been left and holds the text of its value.
+// been left and holds the text of its value. The run's texts go into the
+// controls in the order it made them; a failure is shown here, in the
+// handler, so that no exception ever crosses Qt's event dispatch.
 void TForm1::Button1Click() {
   PageControl1->setCurrentIndex(0);
   ConversionRequest request;
@@ -152,5 +158,18 @@ void TForm1::Button1Click() {
   request.awayOddsText = ef->text().toStdString();
   request.precision = ejqd->value();
   request.totalWaterText = ezs->text().toStdString();
-  RunConversion(request, *this);
+  const ConversionReport report = RunConversion(request);
+  DeliverReport(report, *this);
+  if (report.failure) showFailure(QString::fromStdString(report.failure->message));
+}
+
+// Through the application's error display, captioned with its title; a
+// program that runs the window without rara's application object still
+// gets the box.
+void TForm1::showFailure(const QString& message) {
+  if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
+    application->showException(message);
+    return;
+  }
+  Application::makeErrorBox(Application::messageText(message), QCoreApplication::applicationName(), this)->exec();
 }

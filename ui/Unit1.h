@@ -48,11 +48,12 @@ class TForm1 : public QWidget, public ConversionResult {
 
  public slots:
   // Runs one conversion from the inputs into the displays and the results
-  // page. A failed run leaves by its ConversionError, for the application's
-  // error display; what was delivered before it stays.
+  // page. A failed run shows its message in the application's error box;
+  // what it delivered before the failure stays. Never throws.
   void Button1Click();
 
  private:
+  void showFailure(const QString& message);
   void buildGroupBox();
   void buildPages();
   void orderTabs();

@@ -2,8 +2,6 @@
 
 #include <QMessageBox>
 
-#include <exception>
-
 #include "engine/conversion_error.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -18,15 +16,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 void Application::setTitle(const QString& title) {
   m_title = title;
   setApplicationName(title);
-}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& failure) {
-    showException(QString::fromUtf8(failure.what()));
-    return true;
-  }
 }
 
 void Application::showException(const QString& message) {

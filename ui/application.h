@@ -8,10 +8,10 @@
 class QMessageBox;
 
 // The application object. It holds the title under which the desktop lists
-// the program and every error box is captioned, and it is the one place
-// where a failure that leaves an event handler (a run that fails inside the
-// calculate button's handler) is caught: around the dispatch of the event,
-// after which the event loop goes on as if the handler had returned.
+// the program and every error box is captioned, and the error display that
+// shows a failed run. The calculate button's handler shows its failures
+// itself; no exception is let out of a handler, since Qt cannot carry one
+// through its event dispatch.
 class Application : public QApplication {
   Q_OBJECT
 
@@ -26,8 +26,6 @@ class Application : public QApplication {
   void setTitle(const QString& title);
 
   void setErrorDisplay(ErrorDisplay display) { m_errorDisplay = std::move(display); }
-
-  bool notify(QObject* receiver, QEvent* event) override;
 
   // Shows `message` through the error display, with a "." added where the
   // message does not end in one.

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "engine/conversion.h"
+
 class QToolButton;
 
 // The box for the precision of the expectation fit, 3 to 7. Unlike
@@ -12,8 +14,8 @@ class PrecisionBox : public QLineEdit {
   Q_OBJECT
 
  public:
-  static constexpr int Minimum = 3;
-  static constexpr int Maximum = 7;
+  static constexpr int Minimum = MinPrecision;
+  static constexpr int Maximum = MaxPrecision;
 
   explicit PrecisionBox(QWidget* parent = nullptr);
 

@@ -14,21 +14,27 @@ namespace {
 // Results of the window's initial inputs 1.22 / 5.35 / 12.29 at precision 3
 // and water 3.9: the return rate and probabilities as the doubles the margin
 // removal stores, the rounded expectations, and the report's three lines of
-// each market.
-const std::string InitialResults =
-    "0.9191556771163358,0.7534062927183081,0.17180479946099736,0.07478890782069454,2.14,0.51,"
-    "-1.5,1.94,1.96,-1.5/2,2.19,1.71,-1/1.5,1.66,2.24,"
-    "2.5,1.97,1.93,2/2.5,1.7,2.2,2.5/3,2.22,1.68,";
+// each market, each with its line as a number.
+const std::string InitialRates =
+    "0.9191556771163358,0.7534062927183081,0.17180479946099736,0.07478890782069454,2.14,0.51,";
+const std::string InitialResults = InitialRates +
+    "-1.5,-1.5,1.94,1.96,-1.5/2,-1.75,2.19,1.71,-1/1.5,-1.25,1.66,2.24,"
+    "2.5,2.5,1.97,1.93,2/2.5,2.25,1.7,2.2,2.5/3,2.75,2.22,1.68,";
 // The same run with a total water of 0: every scaled price is 0.
-const std::string NoWaterResults =
-    "0.9191556771163358,0.7534062927183081,0.17180479946099736,0.07478890782069454,2.14,0.51,"
-    "-1.5,0,0,-1.5/2,0,0,-1/1.5,0,0,2.5,0,0,2/2.5,0,0,2.5/3,0,0,";
-const std::string NoResults(24, ',');
+const std::string NoWaterResults = InitialRates +
+    "-1.5,-1.5,0,0,-1.5/2,-1.75,0,0,-1/1.5,-1.25,0,0,2.5,2.5,0,0,2/2.5,2.25,0,0,2.5/3,2.75,0,0,";
+// The same run with a water text that is no number: it failed while scaling
+// the first price, so everything but the scaled prices is there.
+const std::string BadWaterResults = InitialRates +
+    "-1.5,-1.5,,,-1.5/2,-1.75,,,-1/1.5,-1.25,,,2.5,2.5,,,2/2.5,2.25,,,2.5/3,2.75,,,";
+const std::string NoResults(30, ',');
 
 const std::string ResultHeader =
     "return_rate,p_home,p_draw,p_away,exp_home,exp_away,"
-    "ah1_line,ah1_home,ah1_away,ah2_line,ah2_home,ah2_away,ah3_line,ah3_home,ah3_away,"
-    "ou1_line,ou1_over,ou1_under,ou2_line,ou2_over,ou2_under,ou3_line,ou3_over,ou3_under,error";
+    "ah1_line,ah1_value,ah1_home,ah1_away,ah2_line,ah2_value,ah2_home,ah2_away,"
+    "ah3_line,ah3_value,ah3_home,ah3_away,"
+    "ou1_line,ou1_value,ou1_over,ou1_under,ou2_line,ou2_value,ou2_over,ou2_under,"
+    "ou3_line,ou3_value,ou3_over,ou3_under,error";
 
 // A spreadsheet export with a byte-order mark, CRLF line ends, quoting,
 // blanks kept around a cell, empty lines at the end, and bad rows between
@@ -59,7 +65,7 @@ const std::string MixedCsv =
     "1.22,5.35,12.29,no water,,0," + NoWaterResults + "\n" +
     "1.22,0,12.29,zero draw,,," + NoResults + "Floating point division by zero.\n" +
     " 1.22 ,5.35,12.29,  blanks  ,,," + InitialResults + "\n" +
-    "1.22,5.35,12.29,bad water,,y," + NoResults + "'y' is not a valid floating point value.\n";
+    "1.22,5.35,12.29,bad water,,y," + BadWaterResults + "'y' is not a valid floating point value.\n";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -33,7 +33,7 @@ constexpr bool Sanitized = false;
 
 constexpr long MemoryLimitKilobytes = 50 * 1024;
 
-const std::string NoResults(24, ',');
+const std::string NoResults(30, ',');
 
 std::string TempPath(const std::string& name) { return testing::TempDir() + name; }
 
@@ -131,8 +131,9 @@ TEST(HostileBatch, QuotedCellsSpanLinesAndComeOutQuotedAgain) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out.substr(0, result.out.find('\n', result.out.find("two lines"))),
             "home,draw,away,\"note\r\non two lines\",return_rate,p_home,p_draw,p_away,exp_home,exp_away,"
-            "ah1_line,ah1_home,ah1_away,ah2_line,ah2_home,ah2_away,ah3_line,ah3_home,ah3_away,"
-            "ou1_line,ou1_over,ou1_under,ou2_line,ou2_over,ou2_under,ou3_line,ou3_over,ou3_under,error");
+            "ah1_line,ah1_value,ah1_home,ah1_away,ah2_line,ah2_value,ah2_home,ah2_away,"
+            "ah3_line,ah3_value,ah3_home,ah3_away,ou1_line,ou1_value,ou1_over,ou1_under,"
+            "ou2_line,ou2_value,ou2_over,ou2_under,ou3_line,ou3_value,ou3_over,ou3_under,error");
   EXPECT_NE(result.out.find("\n1.22,5.35,12.29,\"a\nb\"," + results + "\n"), std::string::npos) << result.out;
   EXPECT_TRUE(result.out.ends_with("\n\"1.22\n\",5.35,12.29,\"\"\"quoted\"\"\"," + NoResults +
                                    "\"'1.22\n' is not a valid floating point value.\"\n"))

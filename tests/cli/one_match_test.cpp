@@ -3,6 +3,7 @@
 #include <bit>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -81,25 +82,31 @@ TEST(OneMatch, JsonCarriesTheNumbersBehindTheReport) {
 }
 
 // Every ranked line is there; the three reported ones carry the prices the
-// report printed, and those add up to the water within the rounding.
+// report printed, and those add up to the water within the rounding. The
+// sides are named as each market names them.
 TEST(OneMatch, JsonRanksBothMarketsAndScalesTheTopThree) {
   const auto json = nlohmann::json::parse(RunCli(With({"--format", "json"}, InitialOdds)).out);
-  for (const char* market : {"handicap", "total"}) {
+  for (const auto& [market, first, second] :
+       {std::tuple{"handicap", "home", "away"}, std::tuple{"total", "over", "under"}}) {
     SCOPED_TRACE(market);
+    const std::string scaledFirst = std::string("scaled_") + first, scaledSecond = std::string("scaled_") + second;
     const auto& rows = json[market];
     ASSERT_EQ(rows.size(), 9u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_GE(rows[i]["sum"].get<double>(), i > 0 ? rows[i - 1]["sum"].get<double>() : 4.0);
-      EXPECT_NEAR(rows[i]["sum"].get<double>(), rows[i]["home"].get<double>() + rows[i]["away"].get<double>(), 1e-12);
-      EXPECT_EQ(rows[i]["scaled_home"].is_null(), i >= 3);
+      EXPECT_NEAR(rows[i]["sum"].get<double>(), rows[i][first].get<double>() + rows[i][second].get<double>(), 1e-12);
+      EXPECT_EQ(rows[i][scaledFirst].is_null(), i >= 3);
       if (i < 3) {
-        EXPECT_NEAR(rows[i]["scaled_home"].get<double>() + rows[i]["scaled_away"].get<double>(), 3.9, 0.0101);
+        EXPECT_NEAR(rows[i][scaledFirst].get<double>() + rows[i][scaledSecond].get<double>(), 3.9, 0.0101);
       }
     }
   }
   EXPECT_EQ(json["handicap"][1]["line"], "-1.5/2");
+  EXPECT_EQ(json["handicap"][1]["value"], -1.75);
   EXPECT_EQ(json["handicap"][1]["scaled_home"].dump(), "2.19");
-  EXPECT_EQ(json["total"][2]["scaled_away"].dump(), "1.68");
+  EXPECT_EQ(json["total"][1]["value"], 2.25);
+  EXPECT_EQ(json["total"][2]["scaled_under"].dump(), "1.68");
+  EXPECT_FALSE(json["total"][0].contains("home"));
 }
 
 TEST(OneMatch, JsonDetailListsTheFitLevels) {

@@ -22,7 +22,7 @@ std::vector<CsvRecord> ReadCsv(const std::string& path) {
 }
 
 constexpr std::size_t OddsColumn = 7;  // odds_home, then odds_draw and odds_away
-constexpr std::size_t ResultColumns = 25;
+constexpr std::size_t ResultColumns = 31;
 
 // A season file passed as it is: every row comes out in order with its own
 // columns, rows without odds fail as the window would with empty inputs, and
@@ -54,7 +54,7 @@ TEST(WholeDataFile, EveryMatchComesOutConvertedOrExplained) {
     } else {
       // ah1_home + ah1_away: the water 3.9, give or take the two roundings.
       const std::size_t ah1 = in[r].size() + 6;
-      EXPECT_NEAR(std::stod(out[r][ah1 + 1]) + std::stod(out[r][ah1 + 2]), 3.9, 0.0101);
+      EXPECT_NEAR(std::stod(out[r][ah1 + 2]) + std::stod(out[r][ah1 + 3]), 3.9, 0.0101);
     }
   }
   EXPECT_GT(withoutOdds, 0);

@@ -1,15 +1,20 @@
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
+#include <string>
 #include <vector>
 
-#include "engine/conversion_error.h"
 #include "tests/ui/test_main.h"
 
 namespace {
 
 Application* application() { return static_cast<Application*>(QApplication::instance()); }
+
+// A text literal whole, NUL bytes included.
+template <std::size_t N>
+QString whole(const char (&text)[N]) {
+  return QString::fromStdString(std::string(text, N - 1));
+}
 
 }  // namespace
 
@@ -20,7 +25,7 @@ class TestApplication : public QObject {
   void messageText_data();
   void messageText();
   void errorBox();
-  void failureInHandlerIsShown();
+  void failureIsShownWhole();
 };
 
 void TestApplication::messageText_data() {
@@ -37,6 +42,8 @@ void TestApplication::messageText_data() {
   QTest::newRow("ends in a slash") << "a/" << "a/.";
   QTest::newRow("ends in a hyphen") << "a-" << "a-";
   QTest::newRow("empty") << "" << "";
+  QTest::newRow("NUL byte inside")
+      << whole("'1\0x' is not a valid floating point value") << whole("'1\0x' is not a valid floating point value.");
 }
 
 void TestApplication::messageText() {
@@ -56,29 +63,18 @@ void TestApplication::errorBox() {
   QCOMPARE(box->parentWidget(), &window);
 }
 
-// A failure thrown by a click handler is caught around the event, shown once
-// with the title as caption, and the next click is handled again.
-void TestApplication::failureInHandlerIsShown() {
+// The error display gets the message with its full stop, NUL bytes and all,
+// under the application's title.
+void TestApplication::failureIsShownWhole() {
   std::vector<std::pair<QString, QString>> shown;
   application()->setErrorDisplay(
       [&shown](const QString& text, const QString& caption) { shown.emplace_back(text, caption); });
-  QPushButton button("go");
-  int clicks = 0;
-  connect(&button, &QPushButton::clicked, [&clicks] {
-    if (++clicks == 1) throw ConversionError::DivisionByZero();
-  });
-  button.show();
-  QVERIFY(QTest::qWaitForWindowActive(&button));
-
-  QTest::mouseClick(&button, Qt::LeftButton);
+  const QString message = whole("'\0' is not a valid floating point value");
+  application()->showException(message);
   QCOMPARE(shown.size(), size_t(1));
-  QCOMPARE(shown[0].first, QString("Floating point division by zero."));
+  QCOMPARE(shown[0].first, message + ".");
+  QCOMPARE(shown[0].first.size(), 40);
   QCOMPARE(shown[0].second, QString("rara"));
-  QVERIFY(!button.isDown());
-
-  QTest::mouseClick(&button, Qt::LeftButton);
-  QCOMPARE(clicks, 2);
-  QCOMPARE(shown.size(), size_t(1));
 }
 
 RARA_TEST_MAIN(TestApplication)

@@ -69,6 +69,8 @@ class TestTForm1 : public QObject {
   void failedPress_data();
   void failedPress();
   void failureKeepsEarlierTexts();
+  void failureStaysInsideTheHandler_data();
+  void failureStaysInsideTheHandler();
   void precisionFromBox_data();
   void precisionFromBox();
   void longPasteIntoPrecision_data();
@@ -309,6 +311,34 @@ void TestTForm1::failureKeepsEarlierTexts() {
   QTest::mouseClick(m_form->Button1, Qt::LeftButton);
   QCOMPARE(m_shown.size(), size_t(1));
   QCOMPARE(m_form->Memo1->lines(), first.lines + first.lines);
+}
+
+void TestTForm1::failureStaysInsideTheHandler_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("lines");
+  QTest::newRow("empty home odds") << "es" << "" << "'' is not a valid floating point value." << 0;
+  QTest::newRow("zero draw odds") << "ep" << "0" << "Floating point division by zero." << 0;
+  QTest::newRow("empty total water") << "ezs" << "" << "'' is not a valid floating point value." << 2;
+}
+
+// The handler itself shows a failed run's box and returns normally: nothing
+// is thrown for Qt's event dispatch to carry.
+void TestTForm1::failureStaysInsideTheHandler() {
+  QFETCH(QString, input);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+  QFETCH(int, lines);
+  auto* edit = m_form->findChild<CalcEdit*>(input);
+  QVERIFY(edit);
+  typeInto(edit, typed);
+  QVERIFY_THROWS_NO_EXCEPTION(m_form->Button1Click());
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, message);
+  QCOMPARE(m_shown[0].caption, QString("rara"));
+  QCOMPARE(m_form->Memo1->lines().size(), lines);
+  QCOMPARE(m_form->efh->text().isEmpty(), lines == 0);
 }
 
 void TestTForm1::precisionFromBox_data() {
