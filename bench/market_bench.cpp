@@ -18,8 +18,7 @@ void MarketRun(benchmark::State& state, OddsCase odds, MarketModelOptions option
   const ConversionRequest request{odds.home, odds.draw, odds.away, 3, "3.9"};
   MarketQuotes quotes;
   if (withTotal) quotes.total = OverUnder;
-  DiscardingSink sink;
-  for (auto _ : state) benchmark::DoNotOptimize(RunMarketConversion(request, quotes, options, sink));
+  for (auto _ : state) benchmark::DoNotOptimize(RunMarketConversion(request, quotes, options));
 }
 
 // The model alone: margin removal of the 1X2 odds and the quote, the fit and

@@ -2,8 +2,8 @@
 
 #include "engine/line_ladder.h"
 #include "engine/line_pricing.h"
-#include "engine/line_report.h"
 #include "engine/number_text.h"
+#include "engine/report_stages.h"
 
 namespace {
 
@@ -14,6 +14,21 @@ void ShowRates(const MarketModelResult& model, ConversionResult& sink) {
   sink.ShowHomeRate(RateText(model.probs[0]));
   sink.ShowDrawRate(RateText(model.probs[1]));
   sink.ShowAwayRate(RateText(model.probs[2]));
+}
+
+void RunModelStages(const ConversionRequest& request, const MarketQuotes& quotes,
+                    const MarketModelOptions& options, ConversionReport& report) {
+  const MarketOdds odds{OddsValue(request.homeOddsText), OddsValue(request.drawOddsText),
+                        OddsValue(request.awayOddsText), quotes.total, quotes.handicap};
+  const MarketModelResult& model = report.model.emplace(RunMarketModel(odds, options));
+  ReportSink sink(report);
+  ShowRates(model, sink);
+  report.margin = MarginResult{model.returnRate, {model.probs[0], model.probs[1], model.probs[2]}};
+  const GoalExpectations goals = RoundedGoals(model);
+  report.expectations = goals;
+
+  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
+  PriceRankAndReport(ladder, TallyOutcomes(model.grid, ladder), request.totalWaterText, report);
 }
 
 }  // namespace
@@ -31,27 +46,8 @@ RankedTable RankModelLines(const MarketModelResult& model) {
   return ranked;
 }
 
-MarketModelResult RunMarketConversion(const ConversionRequest& request, const MarketQuotes& quotes,
-                                      const MarketModelOptions& options, ConversionResult& sink,
-                                      ConversionTrace* trace) {
-  MarketOdds odds{OddsValue(request.homeOddsText), OddsValue(request.drawOddsText),
-                  OddsValue(request.awayOddsText), quotes.total, quotes.handicap};
-  const MarketModelResult model = RunMarketModel(odds, options);
-  ShowRates(model, sink);
-  if (trace) trace->OnMargin({model.returnRate, {model.probs[0], model.probs[1], model.probs[2]}});
-  const GoalExpectations goals = RoundedGoals(model);
-  if (trace) trace->OnGoals(goals);
-
-  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
-  if (trace) trace->OnLadder(ladder);
-  const OutcomeTable outcomes = TallyOutcomes(model.grid, ladder);
-  if (trace) trace->OnOutcomes(outcomes);
-  PriceTable prices = PriceRungs(outcomes, ladder);
-  if (trace) trace->OnPrices(prices);
-
-  RankedTable ranked;
-  for (Market market : Markets) RankMarket(prices, market, ranked);
-  if (trace) trace->OnRanked(ranked);
-  for (Market market : Markets) ReportMarket(ranked, market, request.totalWaterText, sink);
-  return model;
+ConversionReport RunMarketConversion(const ConversionRequest& request, const MarketQuotes& quotes,
+                                     const MarketModelOptions& options) {
+  return ReportOfStages(
+      [&](ConversionReport& report) { RunModelStages(request, quotes, options, report); });
 }

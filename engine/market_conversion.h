@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "engine/conversion.h"
-#include "engine/conversion_trace.h"
+#include "engine/conversion_report.h"
+#include "engine/line_report.h"
 #include "engine/market_model.h"
 
 // A conversion run on the market model's grid: the same four rates, ladder,
@@ -28,10 +29,11 @@ GoalExpectations RoundedGoals(const MarketModelResult& model);
 RankedTable RankModelLines(const MarketModelResult& model);
 
 // Parses the odds texts (NotANumber, Overflow), fits the model (see
-// RunMarketModel), delivers the four rates (return rate and the margin-free
-// probabilities), then builds, prices, ranks and reports the lines as the
-// window's run does, reporting each table to `trace` (may be null). The
-// request's precision is not used. Returns the fitted model.
-MarketModelResult RunMarketConversion(const ConversionRequest& request, const MarketQuotes& quotes,
-                                      const MarketModelOptions& options, ConversionResult& sink,
-                                      ConversionTrace* trace = nullptr);
+// RunMarketModel), makes the four rate texts (the return rate and the
+// margin-free probabilities), then builds, prices, ranks and reports the
+// lines as the window's run does; the request's precision is not used. A
+// failure lands in the report as in RunConversion, with what was made
+// before it: the fit is kept in `model` once it is done.
+//   1.22 / 5.35 / 12.29, poisson, proportional -> expectations 2.14, 0.51, ten lines
+ConversionReport RunMarketConversion(const ConversionRequest& request, const MarketQuotes& quotes,
+                                     const MarketModelOptions& options);

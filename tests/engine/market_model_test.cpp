@@ -5,6 +5,7 @@
 #include "engine/market_conversion.h"
 #include "engine/market_fit.h"
 #include "engine/margin_removal.h"
+#include "engine/conversion_report.h"
 #include "tests/engine/test_support.h"
 
 namespace {
@@ -128,27 +129,56 @@ TEST(RunMarketModel, RefusesQuotesAndRhoItCannotUse) {
 
 TEST(RunMarketConversion, ReportsTenLinesOnTheModelsGrid) {
   const ConversionRequest request{"1.22", "5.35", "12.29", 3, "3.9"};
-  RecordingSink window, model;
-  RunConversion(request, window);
-  const MarketModelResult result = RunMarketConversion(request, {}, {}, model);
+  const ConversionReport window = RunConversion(request);
+  const ConversionReport report = RunMarketConversion(request, {}, {});
+  ASSERT_TRUE(report.completed());
+  ASSERT_TRUE(report.model && report.expectations);
   // Poisson with the proportional removal: a least-squares fit of the same
   // probabilities lands on the window's rounded expectations.
-  EXPECT_EQ(RoundedGoals(result).home, 2.14);
-  EXPECT_EQ(RoundedGoals(result).away, 0.51);
-  EXPECT_EQ(model.deliveries, window.deliveries);
-  EXPECT_EQ(model.returnRate, window.returnRate);
-  EXPECT_EQ(model.homeRate, window.homeRate);
-  ASSERT_EQ(model.lines.size(), 10u);
-  for (int i : {0, 1, 5, 6}) EXPECT_EQ(model.lines[i], window.lines[i]);  // headers
-  EXPECT_EQ(RankModelLines(result).at(1, PriceColumn::Label, Market::Handicap),
-            model.lines[2].substr(model.lines[2].find("-1"), 4));
+  EXPECT_EQ(report.expectations->home, 2.14);
+  EXPECT_EQ(report.expectations->away, 0.51);
+  EXPECT_EQ(report.returnRateText, window.returnRateText);
+  EXPECT_EQ(report.homeRateText, window.homeRateText);
+  EXPECT_EQ(report.awayRateText, window.awayRateText);
+  ASSERT_EQ(report.reportLines.size(), 10u);
+  for (int i : {0, 1, 5, 6}) EXPECT_EQ(report.reportLines[i], window.reportLines[i]);  // headers
+  for (Market market : Markets) {
+    ASSERT_EQ(report.rows(market).size(), 9u);
+    EXPECT_EQ(report.rows(market)[0].label, RankModelLines(*report.model).at(1, PriceColumn::Label, market));
+    EXPECT_TRUE(report.rows(market)[2].scaledHome.has_value());
+  }
 }
 
-TEST(RunMarketConversion, FailsOnABadOddsTextBeforeDeliveringAnything) {
-  RecordingSink sink;
-  EXPECT_EQ(FailureOf([&] { RunMarketConversion({"1.22", "x", "12.29", 3, "3.9"}, {}, {}, sink); }),
-            "NotANumber: 'x' is not a valid floating point value");
-  EXPECT_TRUE(sink.deliveries.empty());
+TEST(RunMarketConversion, PricesTheLinesOnTheFittedDixonColesGrid) {
+  MarketQuotes quotes;
+  quotes.total = TwoWayQuote{2.5, 1.95, 1.87};
+  MarketModelOptions options;
+  options.model = ScoreModel::DixonColes;
+  const ConversionReport report = RunMarketConversion({"2.1", "3.4", "3.6", 3, "3.9"}, quotes, options);
+  ASSERT_TRUE(report.completed());
+  ASSERT_TRUE(report.model && report.model->residuals.total);
+  EXPECT_LT(report.model->rho, 0);
+  // The 2.5 line of the report is priced on the model's grid, which the fit
+  // made agree with the quote's margin-free shares.
+  const std::vector<double> market = RemoveMargin(MarginMethod::Proportional, {1.95, 1.87});
+  for (const RankedRow& row : report.rows(Market::Total)) {
+    if (row.label != "2.5") continue;
+    EXPECT_NEAR(1 / row.home, market[0], 1e-6);
+    EXPECT_NEAR(1 / row.away, market[1], 1e-6);
+  }
+}
+
+TEST(RunMarketConversion, KeepsWhatItMadeBeforeAFailure) {
+  const ConversionReport badOdds = RunMarketConversion({"1.22", "x", "12.29", 3, "3.9"}, {}, {});
+  ASSERT_TRUE(badOdds.failure);
+  EXPECT_EQ(badOdds.failure->message, "'x' is not a valid floating point value");
+  EXPECT_FALSE(badOdds.model || badOdds.returnRateText || badOdds.expectations);
+
+  const ConversionReport badWater = RunMarketConversion({"1.22", "5.35", "12.29", 3, "w"}, {}, {});
+  ASSERT_TRUE(badWater.failure);
+  EXPECT_EQ(badWater.failure->message, "'w' is not a valid floating point value");
+  EXPECT_TRUE(badWater.model && badWater.awayRateText && badWater.expectations);
+  EXPECT_EQ(badWater.reportLines.size(), 2u);
 }
 
 }  // namespace
