@@ -6,6 +6,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/match_run.h"
+#include "cli/model_rows.h"
 #include "cli/options.h"
 
 // Where a batch finds its inputs: the positions of the three odds columns and
@@ -14,6 +15,7 @@ struct BatchLayout {
   std::size_t width = 0;  // fields in the header line
   std::size_t home = 0, draw = 0, away = 0;
   std::optional<std::size_t> precision, water;
+  QuoteLayout quotes;  // the market model's quote columns, when asked for
 };
 
 // Finds the columns `names` (home, draw, away) and "precision" and "water",
@@ -24,6 +26,10 @@ struct BatchLayout {
 //   home,draw,away,Home -> "column 'home' is named twice: fields 1 and 4"
 std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
                                        std::string& problem);
+
+// The column `name` as FindColumns finds the odds columns; sets `problem`
+// when there is none (naming the columns there are) or two.
+std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem);
 
 // `text` fit for one line of a message on a terminal: control bytes as
 // \xNN, and cut after `limit` bytes (at a character boundary) with "...".

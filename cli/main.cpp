@@ -28,7 +28,9 @@ ExitStatus Complain(const std::string& message) {
 }
 
 ExitStatus RunOne(const Options& options, std::ostream& out) {
-  const MatchRun run = RunMatch({options.odds[0], options.odds[1], options.odds[2], options.precision, options.water});
+  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
+  const ModelOptions& model = options.model;
+  const MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
   if (options.format == OutputFormat::Json) {
     out << MatchJson(run, options.detail).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << '\n';

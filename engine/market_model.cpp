@@ -60,6 +60,7 @@ MarketResiduals ResidualsOf(const ModelGrid& grid, const FitTargets& targets) {
 
 MarketModelResult RunMarketModel(const MarketOdds& odds, const MarketModelOptions& options) {
   MarketModelResult result;
+  result.options = options;
   const std::vector<double> probs = RemoveMargin(options.margin, {odds.home, odds.draw, odds.away});
   result.returnRate = 1 / (1 / odds.home + 1 / odds.draw + 1 / odds.away);
   result.probs = {probs[0], probs[1], probs[2]};

@@ -58,6 +58,7 @@ struct MarketResiduals {
 };
 
 struct MarketModelResult {
+  MarketModelOptions options;        // what the model was run with
   double returnRate = 0;             // 1 / Σ(1/odds) of the 1X2 odds, whatever the method
   std::array<double, 3> probs{};     // margin-free home, draw, away
   double homeExpectation = 0;        // λ, unrounded
