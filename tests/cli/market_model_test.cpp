@@ -40,4 +40,51 @@ TEST(MarketModelOptions, WrongUsageExitsWithTwoAndNamesTheProblem) {
   }
 }
 
+TEST(MarketModel, OneMatchFitsTheQuoteAndReportsTheModelInJson) {
+  const CliResult result =
+      RunCli({"--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "--format", "json", "2.1", "3.4", "3.6"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto json = nlohmann::json::parse(result.out);
+  const auto& model = json["model"];
+  EXPECT_EQ(model["name"], "dixon-coles");
+  EXPECT_EQ(model["margin"], "proportional");
+  EXPECT_LT(model["rho"].get<double>(), 0);
+  EXPECT_NEAR(model["residuals"]["total"]["over"].get<double>(), 0, 1e-9);
+  EXPECT_FALSE(model["residuals"].contains("handicap"));
+  EXPECT_EQ(json["report"].size(), 10u);
+  // The reported expectations are the model's, rounded to two decimals.
+  EXPECT_NEAR(json["expectations"]["home"].get<double>(), model["expectations"]["home"].get<double>(), 0.005);
+}
+
+TEST(MarketModel, WithoutModelOptionsTheOutputHasNoModel) {
+  const auto json = nlohmann::json::parse(RunCli({"--format", "json", "2.1", "3.4", "3.6"}).out);
+  EXPECT_FALSE(json.contains("model"));
+}
+
+TEST(MarketModel, BatchRowsFitTheirQuotesAndSkipEmptyOnes) {
+  const std::string input =
+      "home,draw,away,line,over,under\n"
+      "2.1,3.4,3.6,2.5,1.95,1.87\n"
+      "2.1,3.4,3.6,,,\n"
+      "2.1,3.4,3.6,2.5,x,1.87\n";
+  const CliResult result = RunCli({"--batch", "-", "--model", "dixon-coles", "--ou-columns", "line,over,under",
+                                   "--format", "jsonl"},
+                                  input);
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto quoted = nlohmann::json::parse(lines[0]), empty = nlohmann::json::parse(lines[1]),
+             bad = nlohmann::json::parse(lines[2]);
+  EXPECT_TRUE(quoted["model"]["residuals"].contains("total"));
+  EXPECT_EQ(empty["model"]["rho"].get<double>(), -0.09);  // no quote: the default ρ
+  EXPECT_FALSE(empty["model"]["residuals"].contains("total"));
+  EXPECT_EQ(bad["error"], "'x' is not a valid floating point value.");
+}
+
+TEST(MarketModel, BatchNamesAMissingQuoteColumn) {
+  const CliResult result = RunCli({"--batch", "-", "--ah-columns", "ahl,ahh,aha"}, "home,draw,away\n2,3,4\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("no column 'ahl'"), std::string::npos) << result.err;
+}
+
 }  // namespace
