@@ -65,6 +65,7 @@ struct RawOptions {
   std::string output;
   bool noProgress = false;
   bool quiet = false;
+  RawModelOptions model;
 };
 
 void DefineOptions(CLI::App& app, RawOptions& raw) {
@@ -87,6 +88,7 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
       ->type_name("FILE");
   app.add_flag("--no-progress", raw.noProgress, "no progress bar on the terminal during --batch");
   app.add_flag("-q,--quiet", raw.quiet, "no progress bar and no summary of failed rows; errors still show");
+  DefineModelOptions(app, raw.model);
   app.set_version_flag("-V,--version", "rara-cli 0.1");
   app.formatter(std::make_shared<RaraFormatter>());
   app.footer(Footer);
@@ -181,6 +183,7 @@ std::optional<std::string> Check(const RawOptions& raw, Options& options) {
   options.progress = !raw.noProgress && !raw.quiet;
   if (auto problem = CheckNumbers(raw, options)) return problem;
   if (auto problem = CheckFormat(raw, options)) return problem;
+  if (auto problem = CheckModelOptions(raw.model, raw.batch.has_value(), options.model)) return problem;
   return CheckMode(raw, options);
 }
 
