@@ -25,6 +25,13 @@ struct BatchLayout {
 std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
                                        std::string& problem);
 
+// The column named `name` (ignoring ASCII case and surrounding blanks), or
+// nothing; sets `problem` when two columns are.
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The first 20 column names for a message, each cut to 40 bytes.
+std::string ColumnList(const CsvRecord& header);
+
 // `text` fit for one line of a message on a terminal: control bytes as
 // \xNN, and cut after `limit` bytes (at a character boundary) with "...".
 //   "1.22\n" -> "1.22\x0A"

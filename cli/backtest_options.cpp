@@ -1,0 +1,190 @@
+#include "cli/backtest_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "backtest/market_line.h"
+
+namespace {
+
+constexpr const char* Footer = R"(
+Prices every row of a CSV file with the calculator's method and checks the
+prices against the final scores and against the Asian handicap and
+over/under markets of the file. Rows without odds or results are counted and
+skipped. A value bet is one unit on a side whose market price beats the fair
+price by more than the edge; pushes return the stake and quarter lines split
+it. Exit status: 0 done, 2 wrong usage or a file that cannot be read or
+written.)";
+
+// The texts CLI11 collects, checked into BacktestOptions afterwards so each
+// problem gets a message naming the option and the value.
+struct RawBacktest {
+  std::string input;
+  std::optional<std::string> columns, results, ahColumns, ouColumns, by, jobs, margin, model, rho;
+  std::string ouLine = "2.5", precision = "3", water = "3.9", edge = "0.05", format = "text";
+  std::string output, report;
+};
+
+void DefineOptions(CLI::App& app, RawBacktest& raw) {
+  app.add_option("file", raw.input, "the CSV file, or - for standard input")->required()->type_name("FILE");
+  app.add_option("--columns", raw.columns, "the home, draw and away odds columns (default home,draw,away)")
+      ->type_name("H,D,A");
+  app.add_option("--results", raw.results, "the goals columns (default home_goals,away_goals)")
+      ->type_name("HOME_GOALS,AWAY_GOALS");
+  app.add_option("--ah-columns", raw.ahColumns, "the Asian handicap market: line (home view) and prices")
+      ->type_name("LINE,HOME,AWAY");
+  app.add_option("--ou-columns", raw.ouColumns, "the over/under market: prices at --ou-line, or a line column too")
+      ->type_name("OVER,UNDER|LINE,OVER,UNDER");
+  app.add_option("--ou-line", raw.ouLine, "the over/under line of --ou-columns OVER,UNDER (default 2.5)")
+      ->type_name("LINE");
+  app.add_option("--by", raw.by, "figures also per value of these columns")->type_name("COLUMN[,COLUMN]");
+  app.add_option("--edge", raw.edge, "bet a side whose price beats the fair price by more than this (default 0.05)")
+      ->type_name("E");
+  app.add_option("-p,--precision", raw.precision, "last refinement level of the fit, 3 to 7 (default 3)")
+      ->type_name("N");
+  app.add_option("-w,--water", raw.water, "total water of the runs (default 3.9)")->type_name("W");
+  app.add_option("--margin", raw.margin, "margin removal method")->type_name("METHOD");
+  app.add_option("--model", raw.model, "score model")->type_name("MODEL");
+  app.add_option("--rho", raw.rho, "Dixon-Coles rho")->type_name("R");
+  app.add_option("--format", raw.format, "text, json or csv (default text)")->type_name("FORMAT");
+  app.add_option("-j,--jobs", raw.jobs, "rows priced in parallel (default: all cores)")->type_name("N");
+  app.add_option("-o,--output", raw.output, "write the figures to FILE instead of standard output")
+      ->type_name("FILE");
+  app.add_option("--report", raw.report, "also write an HTML page with the figures and charts")
+      ->type_name("FILE.html");
+  app.footer(Footer);
+}
+
+// The names of a comma-separated list, none empty, `counts` of them.
+std::optional<std::vector<std::string>> NameList(const std::string& text, std::initializer_list<std::size_t> counts) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+    names.push_back(text.substr(start, comma - start));
+  }
+  names.push_back(text.substr(start));
+  const bool blank = std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); });
+  if (blank || std::find(counts.begin(), counts.end(), names.size()) == counts.end()) return std::nullopt;
+  return names;
+}
+
+std::optional<std::string> CheckNames(const RawBacktest& raw, BacktestOptions& options) {
+  if (raw.columns) {
+    const auto names = NameList(*raw.columns, {3});
+    if (!names) return fmt::format("--columns needs three names HOME,DRAW,AWAY, not '{}'", *raw.columns);
+    std::copy(names->begin(), names->end(), options.columns.begin());
+  }
+  if (raw.results) {
+    const auto names = NameList(*raw.results, {2});
+    if (!names) return fmt::format("--results needs two names HOME_GOALS,AWAY_GOALS, not '{}'", *raw.results);
+    std::copy(names->begin(), names->end(), options.results.begin());
+  }
+  if (raw.ahColumns) {
+    const auto names = NameList(*raw.ahColumns, {3});
+    if (!names) return fmt::format("--ah-columns needs three names LINE,HOME,AWAY, not '{}'", *raw.ahColumns);
+    options.ahColumns = *names;
+  }
+  if (raw.ouColumns) {
+    const auto names = NameList(*raw.ouColumns, {2, 3});
+    if (!names) return fmt::format("--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not '{}'", *raw.ouColumns);
+    options.ouColumns = *names;
+  }
+  if (raw.by) {
+    const auto names = NameList(*raw.by, {1, 2, 3});
+    if (!names) return fmt::format("--by needs one to three column names, not '{}'", *raw.by);
+    options.by = *names;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> NumberOf(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> CheckNumbers(const RawBacktest& raw, BacktestOptions& options) {
+  const auto precision = PrecisionFromText(raw.precision);
+  if (!precision) {
+    return fmt::format("--precision must be a whole number from {} to {}, not '{}'", MinPrecision,
+                       MaxPrecision, raw.precision);
+  }
+  options.model.precision = *precision;
+  options.model.water = raw.water;
+  const auto edge = NumberOf(raw.edge);
+  if (!edge || *edge < 0) return fmt::format("--edge must be a number of 0 or more, not '{}'", raw.edge);
+  options.edge = *edge;
+  double line = 0;
+  if (!LineOfLabel(raw.ouLine, line)) return fmt::format("--ou-line must be a line such as 2.5, not '{}'", raw.ouLine);
+  options.ouLine = raw.ouLine;
+  const unsigned cores = std::thread::hardware_concurrency();
+  options.jobs = cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
+  if (raw.jobs) {
+    int jobs = 0;
+    const char* end = raw.jobs->data() + raw.jobs->size();
+    const auto [stop, error] = std::from_chars(raw.jobs->data(), end, jobs);
+    if (error != std::errc() || stop != end || jobs < 1 || jobs > MaxJobs) {
+      return fmt::format("--jobs must be a whole number from 1 to {}, not '{}'", MaxJobs, *raw.jobs);
+    }
+    options.jobs = jobs;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckModel(const RawBacktest& raw) {
+  // TODO: the market models (other margin methods, Dixon-Coles) plug in
+  // here through ModelSettings once the engine has them.
+  for (const auto& [name, value] : {std::pair{"--margin", raw.margin}, {"--model", raw.model}, {"--rho", raw.rho}}) {
+    if (value) return fmt::format("{} needs the market models, which this rara-cli does not have yet", name);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Check(const RawBacktest& raw, BacktestOptions& options) {
+  options.input = raw.input;
+  options.output = raw.output;
+  options.report = raw.report;
+  if (raw.format == "text") {
+    options.format = OutputFormat::Text;
+  } else if (raw.format == "json") {
+    options.format = OutputFormat::Json;
+  } else if (raw.format == "csv") {
+    options.format = OutputFormat::Csv;
+  } else {
+    return fmt::format("--format must be text, json or csv, not '{}'", raw.format);
+  }
+  if (auto problem = CheckNames(raw, options)) return problem;
+  if (auto problem = CheckNumbers(raw, options)) return problem;
+  return CheckModel(raw);
+}
+
+}  // namespace
+
+ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
+                                 std::string& message) {
+  CLI::App app("rara-cli backtest: how the calculator's prices would have done against real results and markets.\n"
+               "  rara-cli backtest [OPTIONS] FILE|-",
+               "rara-cli backtest");
+  RawBacktest raw;
+  DefineOptions(app, raw);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    message = app.help();
+    return ParseResult::Exit;
+  } catch (const CLI::ParseError& error) {
+    message = error.what();
+    return ParseResult::UsageError;
+  }
+  if (auto problem = Check(raw, options)) {
+    message = *problem;
+    return ParseResult::UsageError;
+  }
+  return ParseResult::Run;
+}
