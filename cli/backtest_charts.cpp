@@ -23,18 +23,29 @@ constexpr int ChartWidth = 900, ChartHeight = 520;
 constexpr std::size_t ProfitPoints = 2000;
 
 // Qt draws only inside an application object; the offscreen platform needs
-// no display, whatever QT_QPA_PLATFORM says.
+// no display, whatever QT_QPA_PLATFORM says. Qt's own remarks while it
+// draws (no XDG_RUNTIME_DIR, say) say nothing about the figures, so they
+// stay off standard error.
 class OffscreenApplication {
  public:
-  OffscreenApplication() {
+  OffscreenApplication() : m_earlierHandler(qInstallMessageHandler(IgnoreMessage)) {
     if (!QCoreApplication::instance()) m_app = std::make_unique<QApplication>(m_argc, m_argv);
   }
+  ~OffscreenApplication() {
+    m_app.reset();
+    qInstallMessageHandler(m_earlierHandler);
+  }
+  OffscreenApplication(const OffscreenApplication&) = delete;
+  OffscreenApplication& operator=(const OffscreenApplication&) = delete;
 
  private:
   char m_name[9] = "rara-cli", m_option[10] = "-platform", m_platform[10] = "offscreen";
   char* m_argv[4] = {m_name, m_option, m_platform, nullptr};
   int m_argc = 3;
+  QtMessageHandler m_earlierHandler;
   std::unique_ptr<QApplication> m_app;
+
+  static void IgnoreMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 };
 
 std::string Png(QChart* chart, int width) {
