@@ -41,13 +41,13 @@ void PrintTargets(const std::map<std::string, double>& medians) {
   };
   const double p7 = find("WholeRun/initial/p7"), p3 = find("WholeRun/initial/p3");
   const double literal = find("LiteralFit/initial/p7");
-  std::printf("\nwhole run, initial odds, precision 7: %.3f ms (target <= 0.5)\n", p7);
-  std::printf("whole run, initial odds, precision 3: %.3f ms (target <= 0.15)\n", p3);
+  std::printf("\nwhole run, initial odds, precision 7: %.3f ms (target <= 0.2)\n", p7);
+  std::printf("whole run, initial odds, precision 3: %.3f ms (target <= 0.1)\n", p3);
   if (p7 > 0 && literal > 0) {
     std::printf("literal fit / whole run at precision 7: %.0fx (target >= 200)\n", literal / p7);
   }
   const double exact = find("FitKernel/initial/p7/exact"), fast = find("FitKernel/initial/p7/auto");
-  if (exact > 0 && fast > 0) std::printf("fit, extended evaluation / vector kernel: %.1fx\n", exact / fast);
+  if (exact > 0 && fast > 0) std::printf("fit, extended evaluation of every cell / screened fit: %.1fx\n", exact / fast);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #pragma once
 
-// The vector kernel of the level sums, written once over a small set of
-// lane operations (T). Each of grid_kernel_*.cpp includes this with its own
-// instruction set; the anonymous namespace gives every copy internal linkage,
-// so the linker can never hand an AVX-512 copy to the portable path.
+// The kernel of the level sums, written over a small set of lane operations
+// (T) so that the arithmetic reads the same whatever carries the lanes.
 
 #include "engine/poisson_model.h"
 

@@ -7,24 +7,6 @@
 
 namespace {
 
-using KernelEntry = void (*)(const double*, const double*, double*);
-
-bool ProcessorHas(GridKernel kernel) {
-  switch (kernel) {
-    case GridKernel::Avx512: return __builtin_cpu_supports("avx512f");
-    case GridKernel::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    default: return true;
-  }
-}
-
-GridKernel Resolve(GridKernel kernel) {
-  static const GridKernel best = ProcessorHas(GridKernel::Avx512) ? GridKernel::Avx512
-                                 : ProcessorHas(GridKernel::Avx2) ? GridKernel::Avx2
-                                                                  : GridKernel::Portable;
-  if (kernel == GridKernel::Auto || !ProcessorHas(kernel)) return best;
-  return kernel;
-}
-
 // The FMA error of a product is exact while the product stays clear of the
 // double range's ends; columns within 2^±480 keep every product within 2^±960.
 bool ColumnsKeepProductsExact(const LevelColumns& columns) {
@@ -36,7 +18,7 @@ bool ColumnsKeepProductsExact(const LevelColumns& columns) {
   return true;
 }
 
-// Below this many cells the extended evaluation beats a vector call, whose
+// Below this many cells the extended evaluation beats a kernel call, whose
 // cost does not shrink with the lanes left empty.
 constexpr int FewCells = 4;
 
@@ -48,12 +30,11 @@ void ScoreExact(const LevelColumns& columns, const int* cells, int count, LevelO
   }
 }
 
-// Feeds the cells through a kernel `lanes` at a time; the last batch is
+// Feeds the cells through the kernel `lanes` at a time; the last batch is
 // padded with copies of the last cell.
-void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, const int* cells,
-                  int count, LevelOutcomes& outcomes) {
-  constexpr int MaxLanes = Avx512Lanes;
-  alignas(64) double home[GoalCount * MaxLanes], away[GoalCount * MaxLanes], sums[3 * MaxLanes];
+void ScoreInLanes(const LevelColumns& columns, const int* cells, int count, LevelOutcomes& outcomes) {
+  constexpr int lanes = PortableLanes;
+  double home[GoalCount * lanes], away[GoalCount * lanes], sums[3 * lanes];
   const int n = columns.n;
   for (int first = 0; first < count; first += lanes) {
     for (int lane = 0; lane < lanes; ++lane) {
@@ -65,7 +46,7 @@ void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, co
         away[k * lanes + lane] = a[k];
       }
     }
-    kernel(home, away, sums);
+    SumGridPortable(home, away, sums);
     for (int lane = 0; lane < lanes && first + lane < count; ++lane) {
       outcomes[cells[first + lane]] = {sums[lane], sums[lanes + lane], sums[2 * lanes + lane]};
     }
@@ -74,19 +55,13 @@ void ScoreInLanes(KernelEntry kernel, int lanes, const LevelColumns& columns, co
 
 }  // namespace
 
-bool GridKernelAvailable(GridKernel kernel) { return ProcessorHas(kernel); }
-
 void ScoreCellOutcomes(const LevelColumns& columns, const int* cells, int count,
                        LevelOutcomes& outcomes, GridKernel kernel) {
-  kernel = Resolve(kernel);
-  if (kernel == GridKernel::Exact || count <= FewCells || !ColumnsKeepProductsExact(columns)) {
+  const bool few = kernel == GridKernel::Auto && count <= FewCells;
+  if (kernel == GridKernel::Exact || few || !ColumnsKeepProductsExact(columns)) {
     ScoreExact(columns, cells, count, outcomes);
-  } else if (kernel == GridKernel::Avx512) {
-    ScoreInLanes(SumGridAvx512, Avx512Lanes, columns, cells, count, outcomes);
-  } else if (kernel == GridKernel::Avx2) {
-    ScoreInLanes(SumGridAvx2, Avx2Lanes, columns, cells, count, outcomes);
   } else {
-    ScoreInLanes(SumGridPortable, PortableLanes, columns, cells, count, outcomes);
+    ScoreInLanes(columns, cells, count, outcomes);
   }
 }
 

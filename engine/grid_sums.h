@@ -10,17 +10,19 @@
 // That double rounding (to 64 bits, then to 53) is what makes the sums what
 // they are, and it is reproduced here in plain double arithmetic: the exact
 // error of each product (FMA) and sum (TwoSum) is rounded to the extended
-// grid before the final rounding. Done that way, 4 or 8 candidate cells go
-// through the vector unit at once, with the same bits as the x87 evaluation.
+// grid before the final rounding. Done that way, two candidate cells go
+// through the double unit side by side, with the same bits as the x87
+// evaluation. (Vector versions of the same kernel, for AVX2 and AVX-512, were
+// measured and removed: after screening, a level scores four cells or fewer
+// and they did not make a whole run measurably faster.)
 
 constexpr int MaxGridSize = 19;
 
 // Which implementation scores a level. Exact is the extended-precision
-// evaluation itself; the others must agree with it bit for bit.
-enum class GridKernel { Auto, Exact, Portable, Avx2, Avx512 };
-
-// Whether this processor can run the kernel (Auto and Exact always can).
-bool GridKernelAvailable(GridKernel kernel);
+// evaluation itself; Portable is the kernel above, which must agree with it
+// bit for bit; Auto, what the fit uses, takes the kernel but scores a
+// handful of cells the extended way, which is quicker there.
+enum class GridKernel { Auto, Exact, Portable };
 
 // The home and away Poisson columns of a level's n candidates, index 0..n-1.
 struct LevelColumns {

@@ -6,6 +6,14 @@
 
 namespace {
 
+// "-" before a label. Appended rather than written "-" + text: GCC 12 at -O3
+// takes that for an overlapping copy and warns (-Wrestrict) on correct code.
+std::string Minus(const std::string& text) {
+  std::string marked = "-";
+  marked += text;
+  return marked;
+}
+
 // The five rung labels around base line text B, on the market's own scale
 // turned by the sign m. The split next to the level handicap would read 0/0.5
 // on both sides of it, so the home-giving side is marked "-0/0.5" and
@@ -23,7 +31,7 @@ void LabelRungs(LineLadder& ladder, int baseLine, Market market) {
     upperSplit = FloatText(std::fabs(l + 1)) + ".5/" + FloatText(std::fabs(l));
   } else {
     upperSplit = FloatText(std::fabs(l) * m) + "/" + b + ".5";
-    if (l == 0 && handicap) upperSplit = "-" + FloatText(std::fabs(l)) + "/" + b + ".5";
+    if (l == 0 && handicap) upperSplit = Minus(FloatText(std::fabs(l)) + "/" + b + ".5");
   }
   ladder.at(baseLine, 3, market) = upperSplit;
 
@@ -32,7 +40,7 @@ void LabelRungs(LineLadder& ladder, int baseLine, Market market) {
   std::string lowerSplit;
   if (l > 0) {
     lowerSplit = FloatText((l - 1) * m) + ".5/" + b;
-    if (l == 1 && handicap) lowerSplit = "-" + FloatText(l - 1) + ".5/" + b;
+    if (l == 1 && handicap) lowerSplit = Minus(FloatText(l - 1) + ".5/" + b);
   } else {
     lowerSplit = FloatText(l * m) + "/" + FloatText(std::fabs(l)) + ".5";
   }

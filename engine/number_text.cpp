@@ -188,7 +188,11 @@ std::string CarryIntoWhole(const std::string& whole) {
     throw ConversionError::NotAnInteger(whole);
   }
   const long long value = std::stoll(magnitude) + 1;
-  return (negative ? "-" : "") + std::to_string(value);
+  // Appended rather than written "-" + text: GCC 12 at -O3 takes that for an
+  // overlapping copy and warns (-Wrestrict) on correct code.
+  std::string carried = negative ? "-" : "";
+  carried += std::to_string(value);
+  return carried;
 }
 
 double ValueOfText(const std::string& text) { return StoreDouble(StrictFloat(text)); }

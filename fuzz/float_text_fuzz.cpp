@@ -55,7 +55,8 @@ bool ExpectedText(Extended x, std::string& text) {
   }
   char printed[64];
   std::snprintf(printed, sizeof printed, "%.17Le", std::fabs(x));
-  const std::string eighteenDigits = std::string(1, printed[0]) + std::string(printed + 2, 17);
+  std::string eighteenDigits(1, printed[0]);
+  eighteenDigits.append(printed + 2, 17);
   const int decimalExponent = std::atoi(std::strchr(printed, 'e') + 1);
   const uint64_t eighteen = std::stoull(eighteenDigits);
 
@@ -76,7 +77,9 @@ bool ExpectedText(Extended x, std::string& text) {
 
   text = x < 0 ? "-" : "";
   if (n >= -3 && n <= 0) {
-    text += "0." + std::string(-n, '0') + d;
+    text += "0.";
+    text.append(-n, '0');
+    text += d;
   } else if (n >= 1 && n <= 15) {
     text += count <= n ? d + std::string(n - count, '0') : d.substr(0, n) + "." + d.substr(n);
   } else {

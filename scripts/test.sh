@@ -7,10 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-scripts/build.sh build
+scripts/build.sh build -DRARA_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
-scripts/build.sh build-asan -DRARA_SANITIZE=ON -DRARA_WITH_UI=OFF -DRARA_WITH_BENCH=OFF
+scripts/build.sh build-asan -DRARA_WERROR=ON -DRARA_SANITIZE=ON -DRARA_WITH_UI=OFF -DRARA_WITH_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
 scripts/fuzz.sh 7

@@ -64,7 +64,11 @@ TEST(HostileBatch, InputThatIsNoUsableCsvStopsBeforeAnyRow) {
   std::string bytes(512, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
   std::string wideHeader;
-  for (int i = 1; i <= 25; ++i) wideHeader += "c" + std::to_string(i) + (i < 25 ? "," : "\n");
+  for (int i = 1; i <= 25; ++i) {
+    wideHeader += 'c';
+    wideHeader += std::to_string(i);
+    wideHeader += i < 25 ? ',' : '\n';
+  }
   const RefusedInput cases[] = {
       {"every byte", bytes, "not CSV text: the header line holds the control byte 0x00"},
       {"a gzip file", "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03home,draw", "not CSV text: the header line holds the control byte 0x1F"},

@@ -11,15 +11,12 @@
 
 namespace {
 
-const GridKernel Kernels[] = {GridKernel::Exact, GridKernel::Portable, GridKernel::Avx2,
-                              GridKernel::Avx512, GridKernel::Auto};
+const GridKernel Kernels[] = {GridKernel::Exact, GridKernel::Portable, GridKernel::Auto};
 
 const char* NameOf(GridKernel kernel) {
   switch (kernel) {
     case GridKernel::Exact: return "exact";
     case GridKernel::Portable: return "portable";
-    case GridKernel::Avx2: return "avx2";
-    case GridKernel::Avx512: return "avx512";
     default: return "auto";
   }
 }
@@ -48,12 +45,7 @@ void ExpectLiteralSums(GridKernel kernel, const std::vector<double>& home,
   }
 }
 
-class GridSums : public testing::TestWithParam<GridKernel> {
- protected:
-  void SetUp() override {
-    if (!GridKernelAvailable(GetParam())) GTEST_SKIP() << "this processor lacks " << NameOf(GetParam());
-  }
-};
+class GridSums : public testing::TestWithParam<GridKernel> {};
 
 // 28 levels of 19 × 19 seeded random pairs: 10,108 expectation pairs, with
 // values spread over the range the fit visits.
