@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
+  libeigen3-dev libboost-math-dev
   clang libclang-rt-14-dev
 )
 
