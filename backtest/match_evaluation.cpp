@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<int> GoalCount(const std::string& text) {
+std::optional<int> GoalsOf(const std::string& text) {
   int goals = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, goals);
@@ -40,20 +40,23 @@ std::optional<std::string> MissingInput(const BacktestInput& input) {
   }
   for (const std::string& goals : input.goals) {
     if (goals.empty()) return "no result";
-    if (!GoalCount(goals)) return fmt::format("result '{}' is not a number of goals", goals);
+    if (!GoalsOf(goals)) return fmt::format("result '{}' is not a number of goals", goals);
   }
   return std::nullopt;
 }
 
 int OutcomeIndex(int homeGoals, int awayGoals) { return homeGoals > awayGoals ? 0 : homeGoals == awayGoals ? 1 : 2; }
 
+// A market whose margin the method cannot take out is left out.
 MarketCheck CheckMarket(const MarketQuote& quote, LineMarket market, const MatchPrices& prices,
                         const MatchModel& model, double edge, int homeGoals, int awayGoals) {
   MarketCheck check;
+  const std::optional<double> marketShare = model.marginFreeShare(quote.first, quote.second);
+  if (!marketShare) return check;
   check.quoted = true;
+  check.marketShare = *marketShare;
   const FairPrices fair = FairPricesAt(prices.grid, market, quote.line);
   check.modelShare = 1 / fair.first;
-  check.marketShare = model.marginFreeShare(quote.first, quote.second);
   // A price of 2 pays 1 for a win, so the profit maps a result onto 0..1.
   check.firstResult = (SettleUnit(market, quote.line, Side::First, 2, homeGoals, awayGoals) + 1) / 2;
   check.lineAgrees = market == LineMarket::Handicap && prices.firstHandicapLine == quote.line;
@@ -91,7 +94,7 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
     evaluation.skipped = "probabilities outside 0 to 1";
     return evaluation;
   }
-  const int home = *GoalCount(input.goals[0]), away = *GoalCount(input.goals[1]);
+  const int home = *GoalsOf(input.goals[0]), away = *GoalsOf(input.goals[1]);
   evaluation.probs = prices->probs;
   evaluation.outcome = OutcomeIndex(home, away);
   if (quotes.handicap) {

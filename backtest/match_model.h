@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backtest/market_line.h"
+#include "engine/market_model.h"
 
 // The one door through which the backtest asks a pricing method about a
 // match: what it makes of the 1X2 odds (the margin-free probabilities, the
@@ -37,6 +38,11 @@ struct MatchPrices {
 struct ModelSettings {
   int precision = 3;
   std::string water = "3.9";
+  // The market model (its margin method, score model and ρ) in place of the
+  // calculator's own method, when set; it fits the 1X2 odds and the quoted
+  // markets named below.
+  std::optional<MarketModelOptions> market;
+  bool fitTotal = false, fitHandicap = false;
 };
 
 class MatchModel {
@@ -45,10 +51,17 @@ class MatchModel {
   // The method's prices for one match, or nothing with `error` saying why
   // (the run's own message). Must be safe to call from several threads.
   virtual std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const = 0;
-  // The first side's margin-free share of a two-way market.
-  virtual double marginFreeShare(double firstPrice, double secondPrice) const = 0;
+  // The first side's margin-free share of a two-way market, or nothing when
+  // the method cannot take these prices.
+  virtual std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const = 0;
 };
 
-// The calculator's own method: the conversion run of the window, with its
-// rounded expectations' Poisson grid, and proportional margin removal.
+// The calculator's own method (the conversion run of the window, with its
+// rounded expectations' Poisson grid, and proportional margin removal), or
+// the market model when `settings.market` is set.
 std::unique_ptr<MatchModel> MakeModel(const ModelSettings& settings);
+
+// The method in a few words, for a report.
+//   {}                                      -> "the calculator's own, precision 3"
+//   market {DixonColes}, fitTotal           -> "market model: dixon-coles, proportional margins, rho fitted, fitted to 1X2 and over/under"
+std::string MethodDescription(const ModelSettings& settings);

@@ -8,11 +8,13 @@
 #include <fmt/format.h>
 
 #include "backtest/market_line.h"
+#include "engine/margin_methods.h"
 
 namespace {
 
 constexpr const char* Footer = R"(
-Prices every row of a CSV file with the calculator's method and checks the
+Prices every row of a CSV file with the calculator's method (or, with
+--margin, --model, --rho or --fit-with, the market model) and checks the
 prices against the final scores and against the Asian handicap and
 over/under markets of the file. Rows without odds or results are counted and
 skipped. A value bet is one unit on a side whose market price beats the fair
@@ -24,7 +26,7 @@ written.)";
 // problem gets a message naming the option and the value.
 struct RawBacktest {
   std::string input;
-  std::optional<std::string> columns, results, ahColumns, ouColumns, by, jobs, margin, model, rho;
+  std::optional<std::string> columns, results, ahColumns, ouColumns, by, jobs, margin, model, rho, fitWith;
   std::string ouLine = "2.5", precision = "3", water = "3.9", edge = "0.05", format = "text";
   std::string output, report;
 };
@@ -47,9 +49,16 @@ void DefineOptions(CLI::App& app, RawBacktest& raw) {
   app.add_option("-p,--precision", raw.precision, "last refinement level of the fit, 3 to 7 (default 3)")
       ->type_name("N");
   app.add_option("-w,--water", raw.water, "total water of the runs (default 3.9)")->type_name("W");
-  app.add_option("--margin", raw.margin, "margin removal method")->type_name("METHOD");
-  app.add_option("--model", raw.model, "score model")->type_name("MODEL");
-  app.add_option("--rho", raw.rho, "Dixon-Coles rho")->type_name("R");
+  app.add_option("--margin", raw.margin,
+                 "price with the market model, removing margins by proportional (its default), additive, power, "
+                 "odds-ratio or shin")
+      ->type_name("METHOD");
+  app.add_option("--model", raw.model, "price with the market model on poisson or dixon-coles scores")
+      ->type_name("MODEL");
+  app.add_option("--rho", raw.rho, "the Dixon-Coles correction, fixed (default: fitted, or -0.09 on 1X2 alone)")
+      ->type_name("R");
+  app.add_option("--fit-with", raw.fitWith, "the market model also fits to these quoted markets: ou, ah or ou,ah")
+      ->type_name("MARKETS");
   app.add_option("--format", raw.format, "text, json or csv (default text)")->type_name("FORMAT");
   app.add_option("-j,--jobs", raw.jobs, "rows priced in parallel (default: all cores)")->type_name("N");
   app.add_option("-o,--output", raw.output, "write the figures to FILE instead of standard output")
@@ -137,11 +146,45 @@ std::optional<std::string> CheckNumbers(const RawBacktest& raw, BacktestOptions&
   return std::nullopt;
 }
 
-std::optional<std::string> CheckModel(const RawBacktest& raw) {
-  // TODO: the market models (other margin methods, Dixon-Coles) plug in
-  // here through ModelSettings once the engine has them.
-  for (const auto& [name, value] : {std::pair{"--margin", raw.margin}, {"--model", raw.model}, {"--rho", raw.rho}}) {
-    if (value) return fmt::format("{} needs the market models, which this rara-cli does not have yet", name);
+std::optional<std::string> CheckFitWith(const std::string& text, ModelSettings& model) {
+  const auto names = NameList(text, {1, 2});
+  if (names) {
+    for (const std::string& name : *names) {
+      if (name == "ou") model.fitTotal = true;
+      if (name == "ah") model.fitHandicap = true;
+    }
+    if ((model.fitTotal ? 1u : 0u) + (model.fitHandicap ? 1u : 0u) == names->size()) return std::nullopt;
+  }
+  return fmt::format("--fit-with needs ou, ah or ou,ah, not '{}'", text);
+}
+
+// Any of the market model's options asks for the market model; the others
+// keep its defaults.
+std::optional<std::string> CheckModel(const RawBacktest& raw, BacktestOptions& options) {
+  if (!raw.margin && !raw.model && !raw.rho && !raw.fitWith) return std::nullopt;
+  MarketModelOptions market;
+  if (raw.margin) {
+    const auto method = MarginMethodNamed(*raw.margin);
+    if (!method) {
+      return fmt::format("--margin must be proportional, additive, power, odds-ratio or shin, not '{}'", *raw.margin);
+    }
+    market.margin = *method;
+  }
+  if (raw.model && *raw.model != "poisson" && *raw.model != "dixon-coles") {
+    return fmt::format("--model must be poisson or dixon-coles, not '{}'", *raw.model);
+  }
+  if (raw.model) market.model = *raw.model == "poisson" ? ScoreModel::Poisson : ScoreModel::DixonColes;
+  if (raw.rho) {
+    const auto rho = NumberOf(*raw.rho);
+    if (!rho) return fmt::format("--rho must be a number, not '{}'", *raw.rho);
+    if (market.model != ScoreModel::DixonColes) return "--rho needs --model dixon-coles";
+    market.rho = *rho;
+  }
+  options.model.market = market;
+  if (raw.fitWith) {
+    if (auto problem = CheckFitWith(*raw.fitWith, options.model)) return problem;
+    if (options.model.fitTotal && options.ouColumns.empty()) return "--fit-with ou needs --ou-columns";
+    if (options.model.fitHandicap && options.ahColumns.empty()) return "--fit-with ah needs --ah-columns";
   }
   return std::nullopt;
 }
@@ -161,7 +204,7 @@ std::optional<std::string> Check(const RawBacktest& raw, BacktestOptions& option
   }
   if (auto problem = CheckNames(raw, options)) return problem;
   if (auto problem = CheckNumbers(raw, options)) return problem;
-  return CheckModel(raw);
+  return CheckModel(raw, options);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::string Escaped(const std::string& text) {
 std::string Settings(const ReportContext& context) {
   const BacktestOptions& options = context.options;
   std::string items = fmt::format("<li>input: {}</li>\n", Escaped(context.inputName));
-  items += fmt::format("<li>method: the calculator's own (precision {})</li>\n", options.model.precision);
+  items += "<li>method: " + Escaped(MethodDescription(options.model)) + "</li>\n";
   items += fmt::format("<li>value bets: market price above the fair price &times; {}</li>\n", 1 + options.edge);
   if (!options.ahColumns.empty()) items += "<li>Asian handicap market: " + Escaped(fmt::format("{}", fmt::join(options.ahColumns, ", "))) + "</li>\n";
   if (!options.ouColumns.empty()) items += "<li>over/under market: " + Escaped(fmt::format("{}", fmt::join(options.ouColumns, ", "))) + (options.ouColumns.size() == 2 ? " at " + Escaped(options.ouLine) : "") + "</li>\n";

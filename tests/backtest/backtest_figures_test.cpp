@@ -29,7 +29,9 @@ class HandModel : public MatchModel {
     prices.firstHandicapLine = -0.25;
     return prices;
   }
-  double marginFreeShare(double first, double second) const override { return second / (first + second); }
+  std::optional<double> marginFreeShare(double first, double second) const override {
+    return second / (first + second);
+  }
 };
 
 using Cells = std::array<std::string, 3>;

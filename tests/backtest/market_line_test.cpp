@@ -137,8 +137,40 @@ TEST(EngineModel, SaysWhyARunFailed) {
   std::string error;
   EXPECT_FALSE(model->price(MatchQuotes{{"1.22", "0", "12.29"}, {}, {}}, error));
   EXPECT_EQ(error, "Floating point division by zero.");
-  EXPECT_NEAR(model->marginFreeShare(1.9, 1.9), 0.5, 1e-15);
-  EXPECT_NEAR(model->marginFreeShare(1.4, 3.3), 3.3 / 4.7, 1e-15);
+  EXPECT_NEAR(*model->marginFreeShare(1.9, 1.9), 0.5, 1e-15);
+  EXPECT_NEAR(*model->marginFreeShare(1.4, 3.3), 3.3 / 4.7, 1e-15);
+}
+
+// The market model through the same door: its grid is the model's own, and
+// it fits the quotes it is told to.
+TEST(MarketModel, PricesOnTheModelsGridAndFitsTheQuotesAsked) {
+  ModelSettings settings;
+  settings.market = MarketModelOptions{MarginMethod::Proportional, ScoreModel::DixonColes, -0.1};
+  const MatchQuotes quotes{{"2.1", "3.4", "3.6"}, MarketQuote{-0.25, 1.95, 1.95}, MarketQuote{2.5, 2.0, 1.85}};
+  std::string error;
+  const auto prices = MakeModel(settings)->price(quotes, error);
+  ASSERT_TRUE(prices) << error;
+  const MarketModelResult model = RunMarketModel(MarketOdds{2.1, 3.4, 3.6, {}, {}}, *settings.market);
+  EXPECT_EQ(prices->grid[0][0], model.grid.at(0, 0));
+  EXPECT_EQ(prices->grid[3][1], model.grid.at(3, 1));
+  EXPECT_EQ(prices->probs, model.probs);
+
+  settings.fitTotal = true;
+  settings.market->rho.reset();
+  const auto fitted = MakeModel(settings)->price(quotes, error);
+  ASSERT_TRUE(fitted) << error;
+  const FairPrices over = FairPricesAt(fitted->grid, LineMarket::Total, 2.5);
+  EXPECT_NEAR(1 / over.first, *MakeModel(settings)->marginFreeShare(2.0, 1.85), 1e-6);
+}
+
+TEST(MarketModel, SaysWhyItCannotPrice) {
+  ModelSettings settings;
+  settings.market = MarketModelOptions{MarginMethod::Additive, ScoreModel::Poisson, {}};
+  std::string error;
+  EXPECT_FALSE(MakeModel(settings)->price(MatchQuotes{{"1.1", "6", "50"}, {}, {}}, error));
+  EXPECT_NE(error.find("additive"), std::string::npos) << error;
+  EXPECT_FALSE(MakeModel(settings)->price(MatchQuotes{{"abc", "6", "50"}, {}, {}}, error));
+  EXPECT_EQ(error, "'abc' is not a valid floating point value.");
 }
 
 }  // namespace

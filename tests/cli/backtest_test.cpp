@@ -120,6 +120,21 @@ TEST(Backtest, JobsDoNotChangeTheFigures) {
   EXPECT_EQ(three.out, one.out);
 }
 
+// The market model fitted to the over/under odds reproduces their
+// margin-free over share (three free numbers, two shares to match), and its
+// 1X2 figures use the same margin-free probabilities as the calculator's.
+TEST(Backtest, TheMarketModelFittedToTheTotalsMatchesThem) {
+  const CliResult own = RunCli(Args({"--format", "json"}), Fixture);
+  const CliResult fitted = RunCli(Args({"--format", "json", "--model", "dixon-coles", "--fit-with", "ou"}), Fixture);
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const nlohmann::json a = Json(own)["all"], b = Json(fitted)["all"];
+  EXPECT_NEAR(b["ou"]["mae"].get<double>(), 0, 1e-6);
+  EXPECT_GT(a["ou"]["mae"].get<double>(), 0.01);
+  EXPECT_EQ(b["ou"]["bets"], 0);
+  EXPECT_EQ(b["matches"], a["matches"]);
+  EXPECT_EQ(b["x12"]["brier"], a["x12"]["brier"]);
+}
+
 TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
   const struct {
     std::vector<std::string> args;
@@ -134,6 +149,14 @@ TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
       {{"backtest", "-", "-j", "0"}, "--jobs must be a whole number from 1 to 256, not '0'"},
       {{"backtest", "-", "-p", "9"}, "--precision must be a whole number from 3 to 7, not '9'"},
       {{"backtest"}, "file is required"},
+      {{"backtest", "-", "--margin", "fair"},
+       "--margin must be proportional, additive, power, odds-ratio or shin, not 'fair'"},
+      {{"backtest", "-", "--model", "elo"}, "--model must be poisson or dixon-coles, not 'elo'"},
+      {{"backtest", "-", "--rho", "-0.1"}, "--rho needs --model dixon-coles"},
+      {{"backtest", "-", "--model", "dixon-coles", "--rho", "x"}, "--rho must be a number, not 'x'"},
+      {{"backtest", "-", "--fit-with", "ou,ou"}, "--fit-with needs ou, ah or ou,ah, not 'ou,ou'"},
+      {{"backtest", "-", "--fit-with", "1x2"}, "--fit-with needs ou, ah or ou,ah, not '1x2'"},
+      {{"backtest", "-", "--fit-with", "ou"}, "--fit-with ou needs --ou-columns"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);
