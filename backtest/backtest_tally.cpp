@@ -47,9 +47,9 @@ void AddMatch(GroupTally& group, const MatchEvaluation& match) {
   AddMarket(group.total, match.total);
 }
 
-void KeepBets(std::vector<double>& bets, const MarketCheck& check) {
+void KeepBets(std::vector<PlacedBet>& bets, long long row, const MarketCheck& check) {
   for (const auto& profit : check.betProfit) {
-    if (profit) bets.push_back(*profit);
+    if (profit) bets.push_back({row, *profit});
   }
 }
 
@@ -69,8 +69,8 @@ void BacktestTally::add(const MatchEvaluation& match) {
     AddToBin(m_over, match.total.modelShare, match.total.firstResult);
     AddToBin(m_marketOver, match.total.marketShare, match.total.firstResult);
   }
-  KeepBets(m_handicapBets, match.handicap);
-  KeepBets(m_totalBets, match.total);
+  KeepBets(m_handicapBets, m_all.rows, match.handicap);
+  KeepBets(m_totalBets, m_all.rows, match.total);
 }
 
 std::optional<double> MeanOf(double sum, long long count) {

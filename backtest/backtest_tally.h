@@ -36,6 +36,13 @@ struct CalibrationBin {
 constexpr int CalibrationBinCount = 10;
 using Calibration = std::array<CalibrationBin, CalibrationBinCount>;
 
+// One value bet: the data row it was placed on (1 for the first) and its
+// profit.
+struct PlacedBet {
+  long long row = 0;
+  double profit = 0;
+};
+
 class BacktestTally {
  public:
   explicit BacktestTally(std::vector<std::string> groupColumns);
@@ -53,8 +60,8 @@ class BacktestTally {
   // The method's over share, and the market's, against the over side's result.
   const Calibration& overCalibration() const { return m_over; }
   const Calibration& marketOverCalibration() const { return m_marketOver; }
-  // Each value bet's profit, in the order placed: handicap, total.
-  const std::vector<double>& betProfits(LineMarket market) const {
+  // Each value bet, in the order placed: handicap, total.
+  const std::vector<PlacedBet>& bets(LineMarket market) const {
     return market == LineMarket::Handicap ? m_handicapBets : m_totalBets;
   }
 
@@ -65,7 +72,7 @@ class BacktestTally {
   std::map<std::string, long long> m_skipReasons;
   std::array<Calibration, 3> m_outcomes{};
   Calibration m_over{}, m_marketOver{};
-  std::vector<double> m_handicapBets, m_totalBets;
+  std::vector<PlacedBet> m_handicapBets, m_totalBets;
 };
 
 // A mean, or nothing for no cases.

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int ChartWidth = 900, ChartHeight = 520;
+// A bin of fewer matches is mostly noise; its point is left out.
+constexpr long long MinBinCount = 20;
 // A line of tens of thousands of bets says no more than one of 2,000 points.
 constexpr std::size_t ProfitPoints = 2000;
 
@@ -93,7 +95,7 @@ QChart* CalibrationChart(const QString& title, const std::vector<std::pair<QStri
     series->setName(name);
     series->setPointsVisible(true);
     for (const CalibrationBin& bin : *calibration) {
-      if (bin.count == 0) continue;
+      if (bin.count < MinBinCount) continue;
       series->append(bin.predictedSum / bin.count, bin.observedSum / bin.count);
     }
     Attach(chart, series, x, y);
@@ -138,34 +140,33 @@ QChart* ErrorChart(const BacktestTally& tally) {
   return chart;
 }
 
-// One market's running profit, thinned to about ProfitPoints points.
-QLineSeries* ProfitSeries(const QString& name, const std::vector<double>& profits, double& low, double& high) {
+// One market's running profit by row, thinned to about ProfitPoints points.
+QLineSeries* ProfitSeries(const QString& name, const std::vector<PlacedBet>& bets, double& low, double& high) {
   auto* series = new QLineSeries;
-  series->setName(QString("%1 (%2 bets)").arg(name).arg(profits.size()));
+  series->setName(QString("%1 (%2 bets)").arg(name).arg(bets.size()));
   series->append(0, 0);
-  const std::size_t step = std::max<std::size_t>(1, profits.size() / ProfitPoints);
+  const std::size_t step = std::max<std::size_t>(1, bets.size() / ProfitPoints);
   double sum = 0;
-  for (std::size_t i = 0; i < profits.size(); ++i) {
-    sum += profits[i];
+  for (std::size_t i = 0; i < bets.size(); ++i) {
+    sum += bets[i].profit;
     low = std::min(low, sum);
     high = std::max(high, sum);
-    if ((i + 1) % step == 0 || i + 1 == profits.size()) series->append(static_cast<double>(i + 1), sum);
+    if ((i + 1) % step == 0 || i + 1 == bets.size()) series->append(static_cast<double>(bets[i].row), sum);
   }
   return series;
 }
 
 QChart* ProfitChart(const BacktestTally& tally) {
   auto* chart = new QChart;
-  chart->setTitle("Cumulative profit of the value bets, one unit each, in file order");
+  chart->setTitle("Cumulative profit of the value bets, one unit each");
   double low = 0, high = 0;
-  const std::vector<double>& handicap = tally.betProfits(LineMarket::Handicap);
-  const std::vector<double>& total = tally.betProfits(LineMarket::Total);
-  QLineSeries* series[] = {ProfitSeries("Asian handicap", handicap, low, high),
-                           ProfitSeries("over/under", total, low, high)};
-  const double bets = static_cast<double>(std::max<std::size_t>({handicap.size(), total.size(), 1}));
-  QValueAxis* x = Axis("value bets placed", 0, bets);
+  QLineSeries* series[] = {ProfitSeries("Asian handicap", tally.bets(LineMarket::Handicap), low, high),
+                           ProfitSeries("over/under", tally.bets(LineMarket::Total), low, high)};
+  QValueAxis* x = Axis("row of the file", 0, static_cast<double>(std::max<long long>(tally.all().rows, 1)));
+  x->setLabelFormat("%.0f");
   const double margin = std::max(1.0, (high - low) * 0.05);
   QValueAxis* y = Axis("profit (units)", low - margin, high + margin);
+  y->setLabelFormat("%.0f");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QLineSeries* line : series) Attach(chart, line, x, y);
@@ -180,7 +181,7 @@ std::vector<ChartImage> RenderCharts(const BacktestTally& tally) {
   std::vector<ChartImage> charts;
   charts.push_back({"1X2 calibration",
                     "Each point is one bin of 0.1 of the method's margin-free home, draw or away probability: the mean "
-                    "probability against how often that outcome happened.",
+                    "probability against how often that outcome happened. Bins of fewer than 20 matches are left out.",
                     Png(CalibrationChart("1X2: predicted probability against observed frequency",
                                          {{"home", &outcomes[0]}, {"draw", &outcomes[1]}, {"away", &outcomes[2]}}),
                         ChartWidth)});
@@ -196,7 +197,7 @@ std::vector<ChartImage> RenderCharts(const BacktestTally& tally) {
                     "Mean absolute difference between the method's share and the market's margin-free share.",
                     Png(ErrorChart(tally), std::max(ChartWidth, 24 * groups + 200))});
   charts.push_back({"Value bets",
-                    "Running profit of every value bet in the order of the file; a push returns the stake and a "
+                    "Running profit of the value bets along the file, one unit each; a push returns the stake and a "
                     "quarter line splits it.",
                     Png(ProfitChart(tally), ChartWidth)});
   return charts;

@@ -15,7 +15,7 @@ constexpr const char* Style = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 2em auto; max-width: 1100px; color: #222; }
 h1 { font-size: 1.5em; } h2 { font-size: 1.2em; margin-top: 2em; }
 table { border-collapse: collapse; font-size: 0.85em; }
-th, td { padding: 0.25em 0.6em; border-bottom: 1px solid #ddd; }
+th, td { padding: 0.25em 0.6em; border-bottom: 1px solid #ddd; white-space: nowrap; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr.all td { font-weight: bold; border-top: 2px solid #888; }
 .scroll { overflow-x: auto; }
