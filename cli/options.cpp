@@ -168,7 +168,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options, st
   CLI::App app(
       "rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.\n"
       "  rara-cli [OPTIONS] HOME DRAW AWAY\n"
-      "  rara-cli [OPTIONS] --batch FILE|-",
+      "  rara-cli [OPTIONS] --batch FILE|-\n"
+      "  rara-cli backtest [OPTIONS] FILE|-   (see rara-cli backtest --help)",
       "rara-cli");
   RawOptions raw;
   DefineOptions(app, raw);

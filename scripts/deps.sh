@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   libeigen3-dev libboost-math-dev
+  qt6-charts-dev libqt6opengl6-dev
   clang libclang-rt-14-dev
 )
 
