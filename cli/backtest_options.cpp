@@ -68,8 +68,8 @@ void DefineOptions(CLI::App& app, RawBacktest& raw) {
   app.footer(Footer);
 }
 
-// The names of a comma-separated list, none empty, `counts` of them.
-std::optional<std::vector<std::string>> NameList(const std::string& text, std::initializer_list<std::size_t> counts) {
+// The names of a comma-separated list, none empty, `least` to `most` of them.
+std::optional<std::vector<std::string>> NameList(const std::string& text, std::size_t least, std::size_t most) {
   std::vector<std::string> names;
   std::size_t start = 0;
   for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
@@ -77,36 +77,44 @@ std::optional<std::vector<std::string>> NameList(const std::string& text, std::i
   }
   names.push_back(text.substr(start));
   const bool blank = std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); });
-  if (blank || std::find(counts.begin(), counts.end(), names.size()) == counts.end()) return std::nullopt;
+  if (blank || names.size() < least || names.size() > most) return std::nullopt;
   return names;
 }
 
+// One list option into `names`, when it was given.
+std::optional<std::string> ReadNames(const std::optional<std::string>& text, const char* option,
+                                     std::size_t least, std::size_t most, const char* wanted,
+                                     std::vector<std::string>& names) {
+  if (!text) return std::nullopt;
+  auto list = NameList(*text, least, most);
+  if (!list) return fmt::format("{} needs {}, not '{}'", option, wanted, *text);
+  names = std::move(*list);
+  return std::nullopt;
+}
+
 std::optional<std::string> CheckNames(const RawBacktest& raw, BacktestOptions& options) {
-  if (raw.columns) {
-    const auto names = NameList(*raw.columns, {3});
-    if (!names) return fmt::format("--columns needs three names HOME,DRAW,AWAY, not '{}'", *raw.columns);
-    std::copy(names->begin(), names->end(), options.columns.begin());
+  std::vector<std::string> columns(options.columns.begin(), options.columns.end());
+  std::vector<std::string> results(options.results.begin(), options.results.end());
+  const struct {
+    const std::optional<std::string>& text;
+    const char* option;
+    std::size_t least, most;
+    const char* wanted;
+    std::vector<std::string>& names;
+  } lists[] = {
+      {raw.columns, "--columns", 3, 3, "three names HOME,DRAW,AWAY", columns},
+      {raw.results, "--results", 2, 2, "two names HOME_GOALS,AWAY_GOALS", results},
+      {raw.ahColumns, "--ah-columns", 3, 3, "three names LINE,HOME,AWAY", options.ahColumns},
+      {raw.ouColumns, "--ou-columns", 2, 3, "OVER,UNDER or LINE,OVER,UNDER", options.ouColumns},
+      {raw.by, "--by", 1, 3, "one to three column names", options.by},
+  };
+  for (const auto& list : lists) {
+    if (auto problem = ReadNames(list.text, list.option, list.least, list.most, list.wanted, list.names)) {
+      return problem;
+    }
   }
-  if (raw.results) {
-    const auto names = NameList(*raw.results, {2});
-    if (!names) return fmt::format("--results needs two names HOME_GOALS,AWAY_GOALS, not '{}'", *raw.results);
-    std::copy(names->begin(), names->end(), options.results.begin());
-  }
-  if (raw.ahColumns) {
-    const auto names = NameList(*raw.ahColumns, {3});
-    if (!names) return fmt::format("--ah-columns needs three names LINE,HOME,AWAY, not '{}'", *raw.ahColumns);
-    options.ahColumns = *names;
-  }
-  if (raw.ouColumns) {
-    const auto names = NameList(*raw.ouColumns, {2, 3});
-    if (!names) return fmt::format("--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not '{}'", *raw.ouColumns);
-    options.ouColumns = *names;
-  }
-  if (raw.by) {
-    const auto names = NameList(*raw.by, {1, 2, 3});
-    if (!names) return fmt::format("--by needs one to three column names, not '{}'", *raw.by);
-    options.by = *names;
-  }
+  std::copy(columns.begin(), columns.end(), options.columns.begin());
+  std::copy(results.begin(), results.end(), options.results.begin());
   return std::nullopt;
 }
 
@@ -147,7 +155,7 @@ std::optional<std::string> CheckNumbers(const RawBacktest& raw, BacktestOptions&
 }
 
 std::optional<std::string> CheckFitWith(const std::string& text, ModelSettings& model) {
-  const auto names = NameList(text, {1, 2});
+  const auto names = NameList(text, 1, 2);
   if (names) {
     for (const std::string& name : *names) {
       if (name == "ou") model.fitTotal = true;
