@@ -66,10 +66,17 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
   return layout;
 }
 
-// The row as the backtest reads it; a row of the wrong width has no odds.
+// The values of the grouping columns; a short row has empty ones.
+std::vector<std::string> KeyOf(const CsvRecord& record, const BacktestLayout& layout) {
+  std::vector<std::string> key;
+  for (std::size_t column : layout.by) key.push_back(column < record.size() ? record[column] : "");
+  return key;
+}
+
+// The row as the backtest reads it; only for a row of the header's width.
 BacktestInput InputOf(const CsvRecord& record, const BacktestLayout& layout, const std::string& ouLine) {
   BacktestInput input;
-  for (std::size_t column : layout.by) input.key.push_back(column < record.size() ? record[column] : "");
+  input.key = KeyOf(record, layout);
   for (int i = 0; i < 3; ++i) input.odds[i] = record[layout.odds[i]];
   for (int i = 0; i < 2; ++i) input.goals[i] = record[layout.goals[i]];
   if (!layout.handicap.empty()) {
@@ -80,22 +87,25 @@ BacktestInput InputOf(const CsvRecord& record, const BacktestLayout& layout, con
   return input;
 }
 
+MatchEvaluation Skipped(const CsvRecord& record, const BacktestLayout& layout, std::string reason) {
+  MatchEvaluation skipped;
+  skipped.key = KeyOf(record, layout);
+  skipped.skipped = std::move(reason);
+  return skipped;
+}
+
+// Never throws: a row that cannot be checked is skipped with the reason.
 MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& layout, const BacktestOptions& options,
                                const MatchModel& model) {
   if (record.size() != layout.width) {
-    MatchEvaluation skipped;
-    for (std::size_t column : layout.by) skipped.key.push_back(column < record.size() ? record[column] : "");
-    skipped.skipped = fmt::format("the row has {} fields where the header has {}", record.size(), layout.width);
-    return skipped;
+    return Skipped(record, layout,
+                   fmt::format("the row has {} fields where the header has {}", record.size(), layout.width));
   }
   try {
     return EvaluateMatch(InputOf(record, layout, options.ouLine), model, options.edge);
   } catch (const std::exception& error) {
-    // Only running out of memory gets here; the row is counted as skipped.
-    MatchEvaluation skipped;
-    skipped.key = std::vector<std::string>(layout.by.size());
-    skipped.skipped = error.what();
-    return skipped;
+    // Only running out of memory gets here.
+    return Skipped(record, layout, error.what());
   }
 }
 
@@ -195,7 +205,9 @@ ExitStatus WriteResults(const BacktestTally& tally, const BacktestOptions& optio
   return ExitStatus::Success;
 }
 
-ExitStatus BacktestCommand(int argc, const char* const* argv) {
+namespace {
+
+ExitStatus Backtest(int argc, const char* const* argv) {
   BacktestOptions options;
   std::string message;
   switch (ParseBacktestOptions(argc, argv, options, message)) {
@@ -221,4 +233,16 @@ ExitStatus BacktestCommand(int argc, const char* const* argv) {
     if (!file) return Complain(fmt::format("cannot write {}: {}", Printable(options.output), std::strerror(errno)));
   }
   return WriteResults(*tally, options, inputName, options.output.empty() ? std::cout : file, std::cerr);
+}
+
+}  // namespace
+
+ExitStatus BacktestCommand(int argc, const char* const* argv) {
+  try {
+    return Backtest(argc, argv);
+  } catch (const std::exception& error) {
+    // Only running out of memory or a broken stream gets here.
+    fmt::print(stderr, "rara-cli: error: {}\n", error.what());
+    return ExitStatus::Failure;
+  }
 }
