@@ -21,7 +21,8 @@ bool SameName(std::string_view field, std::string_view name) {
   });
 }
 
-// The column named `name`; sets `problem` when two are.
+}  // namespace
+
 std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem) {
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -35,8 +36,7 @@ std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view
   return found;
 }
 
-// Each column name, cut, and the list cut too: a file that is no CSV has
-// a "header" of any length.
+// A file that is no CSV has a "header" of any length.
 std::string ColumnList(const CsvRecord& header) {
   constexpr std::size_t Shown = 20;
   std::vector<std::string> names;
@@ -44,6 +44,8 @@ std::string ColumnList(const CsvRecord& header) {
   if (header.size() > Shown) names.push_back(fmt::format("and {} more", header.size() - Shown));
   return fmt::format("{}", fmt::join(names, ", "));
 }
+
+namespace {
 
 // The request of a row whose shape is right, or the message why there is none.
 std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayout& layout,

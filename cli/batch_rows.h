@@ -37,6 +37,13 @@ CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width);
 // when there is none (naming the columns there are) or two.
 std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem);
 
+// The column named `name` (ignoring ASCII case and surrounding blanks), or
+// nothing; sets `problem` when two columns are.
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The first 20 column names for a message, each cut to 40 bytes.
+std::string ColumnList(const CsvRecord& header);
+
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;
 // an empty precision or water cell falls back to the command line's value.

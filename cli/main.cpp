@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
+#include "cli/backtest.h"
 #include "cli/batch.h"
 #include "cli/descriptor_buffer.h"
 #include "cli/exit_status.h"
@@ -102,6 +103,7 @@ ExitStatus Run(const Options& options, const Interruption& interruption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "backtest") == 0) return static_cast<int>(BacktestCommand(argc - 1, argv + 1));
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, options, message)) {

@@ -12,6 +12,8 @@ constexpr const char* Usage = R"(
 Usage:
   rara-cli [OPTIONS] HOME DRAW AWAY     one match
   rara-cli [OPTIONS] --batch FILE|-     every row of a CSV file, or of standard input
+  rara-cli backtest [OPTIONS] FILE|-    check a method against results and markets
+                                        (rara-cli backtest --help)
 )";
 
 constexpr const char* Footer = R"(Examples:
