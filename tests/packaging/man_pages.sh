@@ -12,7 +12,7 @@ for name in rara rara-cli; do
   [ "$found" = "$page" ] || fail "man -M $stage/share/man finds '$found' for $name"
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' 'SEE ALSO'; do
-    echo "$text" | grep -qx "$section" || fail "$name.1 has no $section section"
+    grep -qx "$section" <<<"$text" || fail "$name.1 has no $section section"
   done
 done
 finish

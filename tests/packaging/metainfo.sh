@@ -9,7 +9,7 @@ stage=$1
 version=$2
 metainfo=$stage/share/metainfo/org.rara.rara.metainfo.xml
 report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1)
-if [ $? -ne 0 ] || echo "$report" | grep -qE '^[EWIP]:'; then
+if [ $? -ne 0 ] || grep -qE '^[EWIP]:' <<<"$report"; then
   fail "appstreamcli validate --no-net --pedantic $metainfo:"$'\n'"$report"
 fi
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")

@@ -8,7 +8,7 @@ stage=$1
 
 report=$("$stage/bin/rara-cli" 1.22 5.35 12.29)
 [ $? -eq 0 ] || fail "installed rara-cli 1.22 5.35 12.29 failed"
-echo "$report" | grep -qF -- '-1.5/2' || fail "installed rara-cli printed no -1.5/2 line:"$'\n'"$report"
+grep -qF -- '-1.5/2' <<<"$report" || fail "installed rara-cli printed no -1.5/2 line:"$'\n'"$report"
 
 # Run inside xvfb-run: starts the window, waits up to 20 s for it, prints
 # its WM_CLASS and the sizes of its icon, and closes it.
@@ -28,8 +28,8 @@ window_properties() {
 }
 properties=$(timeout 60 xvfb-run -a bash -c "$(declare -f window_properties); window_properties \"\$0\"" "$stage" 2>&1)
 class=$(sed -n 's/^StartupWMClass=//p' "$stage/share/applications/org.rara.rara.desktop")
-echo "$properties" | grep -qxF "WM_CLASS(STRING) = \"rara\", \"$class\"" ||
+grep -qxF "WM_CLASS(STRING) = \"rara\", \"$class\"" <<<"$properties" ||
   fail "the window's class is not the desktop entry's StartupWMClass '$class':"$'\n'"$properties"
-echo "$properties" | grep -qxF 'Icon (48 x 48)' || fail "the window has no 48x48 icon:"$'\n'"$properties"
-echo "$properties" | grep -qF 'ended before' && fail "rara did not keep running:"$'\n'"$properties"
+grep -qxF 'Icon (48 x 48)' <<<"$properties" || fail "the window has no 48x48 icon:"$'\n'"$properties"
+grep -qF 'ended before' <<<"$properties" && fail "rara did not keep running:"$'\n'"$properties"
 finish
