@@ -30,8 +30,7 @@ ExitStatus Complain(const std::string& message) {
 ExitStatus RunOne(const Options& options, std::ostream& out) {
   const MatchRun run = RunMatch({options.odds[0], options.odds[1], options.odds[2], options.precision, options.water});
   if (options.format == OutputFormat::Json) {
-    out << MatchJson(run, options.detail).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << '\n';
+    out << MatchJsonText(run, options.detail) << '\n';
   } else {
     WriteText(run, options.detail, out);
   }
