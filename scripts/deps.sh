@@ -10,6 +10,7 @@ packages=(
   qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-pytest python3-pandas
 )
 
 missing=()
