@@ -19,6 +19,7 @@
 #include "cli/batch_rows.h"
 #include "cli/csv_reader.h"
 #include "cli/interruption.h"
+#include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/row_pipeline.h"
 
@@ -28,12 +29,6 @@ namespace {
 // writer waits for a slow row, and little memory however long the input.
 constexpr std::size_t RowsInFlightPerJob = 64;
 constexpr std::size_t MessagesShown = 5;
-
-// The output stream failed (a full disk, a closed file); named by the caller.
-// The failed write has just set errno, which says why.
-struct OutputError : std::runtime_error {
-  OutputError() : std::runtime_error(errno != 0 ? std::strerror(errno) : "") {}
-};
 
 // The failures of a batch, counted per message, and the signal that
 // stopped it early, if one did.
@@ -98,12 +93,20 @@ struct ReadingStop {
   std::optional<CsvRecordTooLong> tooLong;
 };
 
-// Reads up to `room` records, fewer when the input ends or stops.
-std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool& more,
+// Reads up to `room` records, fewer when the input ends or stops. Rows that
+// come through a pipe or from a terminal are taken as they have arrived:
+// the reading waits for more only when there is nothing else to do, with
+// no row taken and none in the pipeline, so no row waits for the next.
+std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pipelineEmpty, bool& more,
                                    const Interruption& interruption, ReadingStop& stop) {
   std::vector<CsvRecord> records;
   try {
-    for (CsvRecord record; more && records.size() < room && !interruption.signal() && (more = reader.next(record));) {
+    for (CsvRecord record; more && records.size() < room && !interruption.signal();) {
+      const bool wait = pipelineEmpty && records.empty();
+      if (!reader.next(record, wait)) {
+        more = !wait;
+        break;
+      }
       records.push_back(std::move(record));
     }
   } catch (const CsvReadInterrupted&) {
@@ -117,20 +120,22 @@ std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool& mo
 }
 
 // Keeps the pipeline full while writing each row as soon as it and all rows
-// before it are converted. A signal stops it between rows: the rows still in
-// the pipeline are dropped, so the output ends with the last whole row. A
-// record too long ends the reading; the rows before it are all written, and
-// then it is thrown.
+// before it are converted; rows from a pipe or a terminal are handed on at
+// once, not kept in the output's buffer. A signal stops it between rows: the
+// rows still in the pipeline are dropped, so the output ends with the last
+// whole row. A record too long ends the reading; the rows before it are all
+// written, and then it is thrown. A failed write throws WriteError.
 FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWriter& writer,
-                        const Options& options, long long inputSize, std::ostream& out,
+                        const Options& options, long long inputSize, OutputFile& output,
                         const Interruption& interruption) {
   FailureTally tally;
-  ProgressBar progress(inputSize);
+  ProgressBar progress(inputSize, options.progress);
   RowPipeline pipeline(options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
                        [&](const CsvRecord& record) { return ConvertRow(record, layout, options); });
   ReadingStop stop;
   for (bool more = true;;) {
-    std::vector<CsvRecord> records = ReadRecords(reader, pipeline.room(), more, interruption, stop);
+    std::vector<CsvRecord> records =
+        ReadRecords(reader, pipeline.room(), pipeline.empty(), more, interruption, stop);
     if (stop.signal != 0) break;
     pipeline.push(std::move(records));
     if (pipeline.empty()) break;
@@ -138,7 +143,9 @@ FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWrite
       writer.write(record, run);
       Tally(tally, run);
     }
-    if (!out) throw OutputError();
+    // A full disk ends the batch now, not after the rest of the input.
+    if (reader.streaming()) output.flush();
+    output.check();
     // The header is one of the records parsed.
     progress.update(tally.rows, reader.recordsParsed() - 1, reader.bytesRead());
   }
@@ -194,12 +201,12 @@ std::string RecordName(long long index) {
 
 ExitStatus Interrupted(int signal, long long rows, std::ostream& err) {
   fmt::print(err, "rara-cli: error: interrupted after writing {} rows\n", rows);
-  return static_cast<ExitStatus>(static_cast<int>(ExitStatus::Interrupted) + signal);
+  return InterruptedBy(signal);
 }
 
 // What the batch says and returns once its rows are written and flushed.
 ExitStatus Verdict(const FailureTally& tally, const CsvReader& reader, const std::string& inputName,
-                   std::ostream& err) {
+                   bool quiet, std::ostream& err) {
   if (tally.interruptedBy != 0) return Interrupted(tally.interruptedBy, tally.rows, err);
   if (reader.endedInQuotes()) {
     fmt::print(err,
@@ -209,7 +216,7 @@ ExitStatus Verdict(const FailureTally& tally, const CsvReader& reader, const std
     return ExitStatus::Usage;
   }
   if (tally.failed == 0) return ExitStatus::Success;
-  ReportFailures(tally, err);
+  if (!quiet) ReportFailures(tally, err);
   return ExitStatus::Failure;
 }
 
@@ -234,9 +241,8 @@ std::optional<ExitStatus> ReadHeader(CsvReader& reader, const Options& options, 
 
 }  // namespace
 
-ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& inputName, std::ostream& out,
-                    std::ostream& err) {
-  const Interruption interruption;
+ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& inputName, OutputFile& output,
+                    std::ostream& err, const Interruption& interruption) {
   const std::string shownName = Printable(inputName);
   try {
     CsvReader reader(in);
@@ -245,19 +251,14 @@ ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& in
     if (const auto status = ReadHeader(reader, options, shownName, interruption, header, layout, err)) {
       return *status;
     }
-    BatchWriter writer(options, header, out);
-    const FailureTally tally = ConvertAll(reader, *layout, writer, options, InputSize(in), out, interruption);
-    out.flush();
-    if (!out) throw OutputError();
-    return Verdict(tally, reader, shownName, err);
-  } catch (const OutputError& error) {
-    const std::string output = options.output.empty() ? "standard output" : Printable(options.output);
-    const std::string why = error.what();
-    fmt::print(err, "rara-cli: error: cannot write {}{}{}\n", output, why.empty() ? "" : ": ", why);
-    return ExitStatus::Usage;
+    BatchWriter writer(options, header, output.stream());
+    if (reader.streaming()) output.flush();
+    const FailureTally tally = ConvertAll(reader, *layout, writer, options, InputSize(in), output, interruption);
+    output.flush();
+    return Verdict(tally, reader, shownName, options.quiet, err);
   } catch (const CsvRecordTooLong& error) {
     // The rows before it are written; they stay.
-    out.flush();
+    output.flush();
     fmt::print(err, "rara-cli: error: {}: {} is longer than {} MiB (a quote left open?); stopped there\n",
                shownName, RecordName(error.recordIndex), CsvReader::MaxRecordBytes >> 20);
     return ExitStatus::Usage;

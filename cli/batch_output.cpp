@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/batch_rows.h"
 #include "cli/json_output.h"
 #include "engine/number_text.h"
 
@@ -74,6 +75,8 @@ std::string CsvResultLine(const CsvRecord& record, std::size_t width, const Matc
   CsvRecord line = record;
   line.resize(width);
   for (std::string& cell : ResultCells(run)) line.push_back(std::move(cell));
+  const CsvRecord beyond = CellsBeyondHeader(record, width);
+  line.insert(line.end(), beyond.begin(), beyond.end());
   return CsvLine(line) + '\n';
 }
 
@@ -83,6 +86,7 @@ std::string JsonResultLine(const CsvRecord& header, const CsvRecord& record, lon
   json["row"] = rowNumber;
   nlohmann::ordered_json& columns = json["columns"] = nlohmann::ordered_json::object();
   for (std::size_t i = 0; i < record.size() && i < header.size(); ++i) columns[header[i]] = record[i];
+  if (CsvRecord beyond = CellsBeyondHeader(record, header.size()); !beyond.empty()) json["extra_cells"] = beyond;
   nlohmann::ordered_json match = MatchJson(run, withFit);
   for (auto& [key, value] : match.items()) json[key] = std::move(value);
   // Input that is not UTF-8 must not stop the batch: such bytes become U+FFFD.

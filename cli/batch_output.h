@@ -20,12 +20,14 @@ CsvRecord ResultCells(const MatchRun& run);
 // The CSV header: the input's header fields, then ResultColumnNames().
 std::string CsvHeaderLine(const CsvRecord& header);
 
-// One CSV row: the input fields unchanged (a row of the wrong width is cut or
-// padded to the header's, so the result columns stay under their names),
-// then ResultCells(run).
+// One CSV row: the input fields unchanged (a short row is padded to the
+// header's width, so the result columns stay under their names), then
+// ResultCells(run); the cells of a row longer than the header that have no
+// name come last, after the message.
 std::string CsvResultLine(const CsvRecord& record, std::size_t width, const MatchRun& run);
 
 // One JSON Lines row: the data row's number (from 1), its fields by header
-// name, then the one-match object.
+// name, the cells beyond the header as "extra_cells" if there are any, then
+// the one-match object.
 std::string JsonResultLine(const CsvRecord& header, const CsvRecord& record, long long rowNumber,
                            const MatchRun& run, bool withFit);

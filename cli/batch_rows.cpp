@@ -85,21 +85,9 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
   return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water};
 }
 
-std::string Printable(std::string_view text, std::size_t limit) {
-  std::string shown;
-  std::size_t i = 0;
-  for (; i < text.size() && shown.size() < limit; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += fmt::format("\\x{:02X}", byte);
-    } else {
-      shown += text[i];
-    }
-  }
-  // Finish a UTF-8 character that the cut would split.
-  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) shown += text[i++];
-  if (i < text.size()) shown += "...";
-  return shown;
+CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width) {
+  if (record.size() <= width) return {};
+  return CsvRecord(record.begin() + static_cast<std::ptrdiff_t>(width), record.end());
 }
 
 MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {

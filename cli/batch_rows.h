@@ -7,6 +7,7 @@
 #include "cli/csv_reader.h"
 #include "cli/match_run.h"
 #include "cli/options.h"
+#include "cli/printable.h"
 
 // Where a batch finds its inputs: the positions of the three odds columns and
 // of the optional precision and water columns in the header line.
@@ -25,10 +26,10 @@ struct BatchLayout {
 std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
                                        std::string& problem);
 
-// `text` fit for one line of a message on a terminal: control bytes as
-// \xNN, and cut after `limit` bytes (at a character boundary) with "...".
-//   "1.22\n" -> "1.22\x0A"
-std::string Printable(std::string_view text, std::size_t limit = 200);
+// A row with more cells than the header keeps them all: the first ones go
+// under the header's names, and these, the rest, after the result columns.
+//   {"2","3","4","5","6"}, width 4 -> {"6"}     width 5 or more -> {}
+CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width);
 
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;

@@ -1,5 +1,9 @@
 #include "cli/csv_reader.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -11,6 +15,14 @@ namespace {
 constexpr std::size_t BlockSize = 1 << 16;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// Only a stream with a descriptor can be read as it arrives; one made in
+// memory (fmemopen) has none, and a regular file always has its next block.
+bool IsStreaming(std::FILE* in) {
+  struct stat info {};
+  const int descriptor = fileno(in);
+  return descriptor >= 0 && fstat(descriptor, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 // libcsv trims blanks and tabs around unquoted fields by default; the
 // output must repeat each input field unchanged, so nothing counts as space.
 int NoSpace(unsigned char) { return 0; }
@@ -21,7 +33,7 @@ bool NeedsQuotes(std::string_view field) {
 
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* in) : m_in(in) {
+CsvReader::CsvReader(std::FILE* in) : m_in(in), m_streaming(IsStreaming(in)) {
   if (csv_init(&m_parser, 0) != 0) throw std::bad_alloc();
   csv_set_space_func(&m_parser, NoSpace);
   // libcsv grows its field buffer by this much at a time (128 bytes by
@@ -63,11 +75,32 @@ void CsvReader::parse(std::string_view data) {
   if (!m_tooLong && m_currentBytes + m_parser.entry_pos > MaxRecordBytes) m_tooLong = m_recordsParsed;
 }
 
+// A stream is read with read() itself, which returns what has arrived;
+// fread() would wait for the whole block. The FILE's own buffer is never
+// used then, so nothing is left behind in it.
+std::size_t CsvReader::readBlock(char* block, int& error) {
+  if (!m_streaming) {
+    const std::size_t got = std::fread(block, 1, BlockSize, m_in);
+    error = std::ferror(m_in) ? errno : 0;
+    return got;
+  }
+  const ssize_t got = read(fileno(m_in), block, BlockSize);
+  error = got < 0 ? errno : 0;
+  return got < 0 ? 0 : static_cast<std::size_t>(got);
+}
+
+// Whether reading the stream now would wait for input to arrive.
+bool CsvReader::inputWaiting() const {
+  if (!m_streaming) return false;
+  pollfd input{fileno(m_in), POLLIN, 0};
+  return poll(&input, 1, 0) <= 0;
+}
+
 // Parses one more block, or finishes the parse at the end of the input.
 void CsvReader::feed() {
   char block[BlockSize];
-  const std::size_t got = std::fread(block, 1, sizeof block, m_in);
-  const int readError = std::ferror(m_in) ? errno : 0;
+  int readError = 0;
+  const std::size_t got = readBlock(block, readError);
   std::string_view data(block, got);
   if (!m_started && data.starts_with(ByteOrderMark)) data.remove_prefix(ByteOrderMark.size());
   m_started = m_started || got > 0;
@@ -93,8 +126,11 @@ void CsvReader::finish() {
   m_finished = true;
 }
 
-bool CsvReader::next(CsvRecord& record) {
-  while (m_ready.empty() && !m_finished && !m_tooLong) feed();
+bool CsvReader::next(CsvRecord& record, bool wait) {
+  while (m_ready.empty() && !m_finished && !m_tooLong) {
+    if (!wait && inputWaiting()) return false;
+    feed();
+  }
   if (m_tooLong && (m_ready.empty() || readyIndex() >= *m_tooLong)) throw CsvRecordTooLong(*m_tooLong);
   if (m_ready.empty()) return false;
   record = std::move(m_ready.front());

@@ -15,6 +15,8 @@
 // doubled quotes, line breaks inside quotes, CRLF); this class only feeds it
 // in blocks, drops a UTF-8 byte-order mark, and keeps every field's text as
 // it stands (no blanks trimmed). Empty lines hold no record and are skipped.
+// A pipe or a terminal is read for whatever has arrived, not for a whole
+// block, so that each row can be converted as soon as its line is in.
 using CsvRecord = std::vector<std::string>;
 
 // A record of more than CsvReader::MaxRecordBytes. No odds row comes near
@@ -46,8 +48,13 @@ class CsvReader {
   // when the stream cannot be read, CsvRecordTooLong when a record passes
   // MaxRecordBytes (before holding much more than that), and
   // CsvReadInterrupted when a signal interrupts a read; the records before
-  // either one have all been given.
-  bool next(CsvRecord& record);
+  // either one have all been given. Without `wait`, a pipe or a terminal is
+  // read only while input is there, and false may also mean that none is yet.
+  bool next(CsvRecord& record, bool wait = true);
+
+  // Whether the input is a pipe, a terminal or another stream that is read
+  // as it arrives, rather than a file.
+  bool streaming() const { return m_streaming; }
 
   // Bytes consumed so far, for a progress estimate.
   long long bytesRead() const { return m_bytesRead; }
@@ -62,11 +69,14 @@ class CsvReader {
   static void OnField(void* text, std::size_t length, void* reader);
   static void OnRecordEnd(int terminator, void* reader);
   void feed();
+  std::size_t readBlock(char* block, int& error);
+  bool inputWaiting() const;
   void parse(std::string_view data);
   void finish();
   long long readyIndex() const { return m_recordsParsed - static_cast<long long>(m_ready.size()); }
 
   std::FILE* m_in;
+  bool m_streaming = false;
   csv_parser m_parser{};
   CsvRecord m_current;
   std::size_t m_currentBytes = 0;  // of m_current, counted like MaxRecordBytes

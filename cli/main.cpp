@@ -2,11 +2,11 @@
 // match or for every row of a CSV file.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -14,10 +14,14 @@
 #include <fmt/ostream.h>
 
 #include "cli/batch.h"
+#include "cli/descriptor_buffer.h"
 #include "cli/exit_status.h"
+#include "cli/interruption.h"
 #include "cli/json_output.h"
 #include "cli/match_run.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
+#include "cli/printable.h"
 #include "cli/text_output.h"
 
 namespace {
@@ -27,16 +31,32 @@ ExitStatus Complain(const std::string& message) {
   return ExitStatus::Usage;
 }
 
-ExitStatus RunOne(const Options& options, std::ostream& out) {
+// The help or the version, written like any output: a full disk or a closed
+// standard output is an error, not a success.
+ExitStatus PrintMessage(const std::string& message) {
+  DescriptorBuffer buffer(STDOUT_FILENO);
+  std::ostream(&buffer) << message << std::flush;
+  if (buffer.error() != 0) return Complain(WriteError("standard output", buffer.error()).what());
+  return ExitStatus::Success;
+}
+
+// One match. A signal during the run (it takes milliseconds) stops it
+// before anything is written.
+ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption& interruption) {
   const MatchRun run = RunMatch({options.odds[0], options.odds[1], options.odds[2], options.precision, options.water});
+  if (interruption.signal() != 0) {
+    fmt::print(stderr, "rara-cli: error: interrupted\n");
+    return InterruptedBy(interruption.signal());
+  }
+  std::ostream& out = output.stream();
   if (options.format == OutputFormat::Json) {
     out << MatchJsonText(run, options.detail) << '\n';
   } else {
     WriteText(run, options.detail, out);
   }
-  out.flush();
+  output.flush();
   if (run.completed()) return ExitStatus::Success;
-  fmt::print(stderr, "rara-cli: error: {}\n", *run.error);
+  fmt::print(stderr, "rara-cli: error: {}\n", Printable(*run.error));
   return ExitStatus::Failure;
 }
 
@@ -48,31 +68,32 @@ InputFile OpenInput(const std::string& path) {
   return {std::fopen(path.c_str(), "rb"), std::fclose};
 }
 
-// Opening the output truncates it, so writing over the input would lose it.
+// The output would take the place of the file its rows come from.
 bool IsSameFile(std::FILE* in, const std::string& path) {
   struct stat input {}, output {};
-  return fstat(fileno(in), &input) == 0 && stat(path.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
-         input.st_ino == output.st_ino;
+  return path != "-" && fstat(fileno(in), &input) == 0 && stat(path.c_str(), &output) == 0 &&
+         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-ExitStatus Run(const Options& options) {
+// The output takes the place of an -o file only once the run has written
+// to it: a run that stops before its first row (or a one-match run that
+// printed nothing) leaves the file as it was.
+ExitStatus Run(const Options& options, const Interruption& interruption) {
   InputFile in(nullptr, std::fclose);
   if (options.batch) {
     in = OpenInput(*options.batch);
-    if (!in) return Complain(fmt::format("cannot read {}: {}", *options.batch, std::strerror(errno)));
+    if (!in) return Complain(fmt::format("cannot read {}: {}", Printable(*options.batch), std::strerror(errno)));
     if (!options.output.empty() && IsSameFile(in.get(), options.output)) {
-      return Complain(fmt::format("{} is the input; write the output to another file", options.output));
+      return Complain(fmt::format("{} is the input; write the output to another file", Printable(options.output)));
     }
   }
-  std::ofstream file;
-  if (!options.output.empty()) {
-    file.open(options.output, std::ios::binary);
-    if (!file) return Complain(fmt::format("cannot write {}: {}", options.output, std::strerror(errno)));
-  }
-  std::ostream& out = options.output.empty() ? std::cout : file;
-  if (!options.batch) return RunOne(options, out);
-  const std::string inputName = *options.batch == "-" ? "standard input" : *options.batch;
-  return RunBatch(options, in.get(), inputName, out, std::cerr);
+  OutputFile output(options.output, interruption);
+  const ExitStatus status = options.batch
+      ? RunBatch(options, in.get(), *options.batch == "-" ? "standard input" : *options.batch, output, std::cerr,
+                 interruption)
+      : RunOne(options, output, interruption);
+  if (output.used()) output.finish();
+  return status;
 }
 
 }  // namespace
@@ -82,18 +103,27 @@ int main(int argc, char** argv) {
   std::string message;
   switch (ParseOptions(argc, argv, options, message)) {
     case ParseResult::Exit:
-      std::cout << message;
-      return static_cast<int>(ExitStatus::Success);
+      return static_cast<int>(PrintMessage(message));
     case ParseResult::UsageError:
       fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli --help\n", message);
       return static_cast<int>(ExitStatus::Usage);
     case ParseResult::Run:
       break;
   }
+  // From here a signal only stops the run, which leaves no temporary file
+  // behind and no half-written row.
+  const Interruption interruption;
   try {
-    return static_cast<int>(Run(options));
+    return static_cast<int>(Run(options, interruption));
+  } catch (const WriteError& error) {
+    if (interruption.signal() != 0) {
+      // A write to a pipe that nobody reads, cut short by Ctrl+C.
+      fmt::print(stderr, "rara-cli: error: interrupted while writing\n");
+      return static_cast<int>(InterruptedBy(interruption.signal()));
+    }
+    return static_cast<int>(Complain(error.what()));
   } catch (const std::exception& error) {
-    // Only running out of memory or a broken stream gets here.
+    // Only running out of memory gets here.
     fmt::print(stderr, "rara-cli: error: {}\n", error.what());
     return static_cast<int>(ExitStatus::Failure);
   }

@@ -8,16 +8,48 @@
 
 namespace {
 
-constexpr const char* Footer = R"(
-One match prints the four rates and the ten report lines the window shows.
-An odds text may start with '-' when a digit follows (rara-cli 2 -4 -4);
-any other text starting with '-' goes after '--' (rara-cli -- -.5 2 3).
+constexpr const char* Usage = R"(
+Usage:
+  rara-cli [OPTIONS] HOME DRAW AWAY     one match
+  rara-cli [OPTIONS] --batch FILE|-     every row of a CSV file, or of standard input
+)";
+
+constexpr const char* Footer = R"(Examples:
+  rara-cli 1.22 5.35 12.29
+  rara-cli -p 5 -w 3.8 --format json 2.1 3.4 3.6
+  rara-cli --batch season.csv --columns odds_home,odds_draw,odds_away -o priced.csv
+
+One match prints the four rates and the ten report lines the window shows;
+--format json prints the same run as one object: the inputs, the return
+rate and probabilities, the expectations, every ranked line of both markets,
+the report lines and the error. An odds text may start with '-' when a digit
+follows (rara-cli 2 -4 -4); any other text starting with '-' goes after '--'
+(rara-cli -- -.5 2 3).
 
 --batch reads a CSV with a header line and columns home, draw and away (any
 case; --columns picks others), optionally precision and water per row. Every
-input row is written, in order: its columns unchanged, then the results and
-an error column. Exit status: 0 all converted, 1 some failed, 2 wrong usage
-or a file that cannot be read or written.)";
+input row is written, in order: its cells unchanged, then the results (return
+rate, probabilities, expectations, the three reported lines of each market)
+and an error column; cells beyond the header's come last. --format jsonl
+writes one object per row. README.md, "Command line", names every column and
+key. -o FILE replaces FILE only once the run has written something, whole.
+
+Exit status:
+  0    every match converted
+  1    a conversion failed, or some rows of a batch did
+  2    wrong usage, an input that cannot be read or used, or an output that
+       cannot be written
+  130  stopped by Ctrl+C (SIGINT); a batch keeps the whole rows it wrote
+  143  stopped by SIGTERM, as after Ctrl+C)";
+
+// CLI11's help with our usage section in place of the one it makes up,
+// which knows neither the three odds nor --batch.
+class RaraFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    return app->get_parent() == nullptr ? Usage : CLI::Formatter::make_usage(app, std::move(name));
+  }
+};
 
 // The raw texts CLI11 collects; checked into Options afterwards so each
 // problem gets a message that names the option and the value.
@@ -31,6 +63,8 @@ struct RawOptions {
   std::optional<std::string> columns;
   std::optional<std::string> jobs;
   std::string output;
+  bool noProgress = false;
+  bool quiet = false;
 };
 
 void DefineOptions(CLI::App& app, RawOptions& raw) {
@@ -49,8 +83,12 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
       ->type_name("FILE");
   app.add_option("--columns", raw.columns, "the home, draw and away columns of --batch")->type_name("H,D,A");
   app.add_option("-j,--jobs", raw.jobs, "rows converted in parallel (default: all cores)")->type_name("N");
-  app.add_option("-o,--output", raw.output, "write to FILE instead of standard output")->type_name("FILE");
-  app.set_version_flag("--version", "rara-cli 0.1");
+  app.add_option("-o,--output", raw.output, "write to FILE instead of standard output (- is standard output)")
+      ->type_name("FILE");
+  app.add_flag("--no-progress", raw.noProgress, "no progress bar on the terminal during --batch");
+  app.add_flag("-q,--quiet", raw.quiet, "no progress bar and no summary of failed rows; errors still show");
+  app.set_version_flag("-V,--version", "rara-cli 0.1");
+  app.formatter(std::make_shared<RaraFormatter>());
   app.footer(Footer);
 }
 
@@ -139,6 +177,8 @@ std::optional<std::string> Check(const RawOptions& raw, Options& options) {
   options.water = raw.water;
   options.detail = raw.detail;
   options.output = raw.output;
+  options.quiet = raw.quiet;
+  options.progress = !raw.noProgress && !raw.quiet;
   if (auto problem = CheckNumbers(raw, options)) return problem;
   if (auto problem = CheckFormat(raw, options)) return problem;
   return CheckMode(raw, options);
@@ -168,11 +208,8 @@ std::optional<int> PrecisionFromText(const std::string& text) {
 }
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message) {
-  CLI::App app(
-      "rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.\n"
-      "  rara-cli [OPTIONS] HOME DRAW AWAY\n"
-      "  rara-cli [OPTIONS] --batch FILE|-",
-      "rara-cli");
+  CLI::App app("rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.",
+               "rara-cli");
   RawOptions raw;
   DefineOptions(app, raw);
   try {

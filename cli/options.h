@@ -22,7 +22,9 @@ struct Options {
   std::optional<std::string> batch;  // a CSV file, or "-" for standard input
   std::array<std::string, 3> columns = {"home", "draw", "away"};
   int jobs = 1;
-  std::string output;  // empty: standard output
+  std::string output;  // empty or "-": standard output
+  bool progress = true;  // a batch's progress bar, where a terminal shows it
+  bool quiet = false;    // no progress bar and no summary of failed rows
 };
 
 // A precision as a text: a whole number from 3 to 7, all of the text.
@@ -31,7 +33,7 @@ std::optional<int> PrecisionFromText(const std::string& text);
 
 enum class ParseResult {
   Run,         // options are complete and valid
-  Exit,        // --help or --version: `message` goes to standard output
+  Exit,        // --help or --version (-V): `message` goes to standard output
   UsageError,  // `message` names the problem
 };
 

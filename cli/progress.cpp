@@ -1,8 +1,11 @@
 #include "cli/progress.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -16,13 +19,33 @@ std::string Duration(double seconds) {
   return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
+// Whether `descriptor` is the terminal standard error is.
+bool IsErrorTerminal(int descriptor) {
+  struct stat error {}, other {};
+  return isatty(descriptor) == 1 && fstat(STDERR_FILENO, &error) == 0 && fstat(descriptor, &other) == 0 &&
+         error.st_rdev == other.st_rdev;
+}
+
+bool TerminalIsDumb() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::string_view(term).empty() || std::string_view(term) == "dumb";
+}
+
 }  // namespace
 
-ProgressBar::ProgressBar(long long totalBytes)
-    : m_shown(isatty(STDERR_FILENO) == 1), m_totalBytes(totalBytes) {}
+ProgressBar::ProgressBar(long long totalBytes, bool wanted)
+    : m_shown(wanted && isatty(STDERR_FILENO) == 1 && !IsErrorTerminal(STDOUT_FILENO) &&
+              !IsErrorTerminal(STDIN_FILENO)),
+      m_plain(TerminalIsDumb()),
+      m_totalBytes(totalBytes) {}
 
 ProgressBar::~ProgressBar() {
-  if (m_shown && m_lastDrawn != Clock::time_point{}) std::fputs("\r\033[K", stderr);
+  if (m_drawnWidth == 0) return;
+  if (m_plain) {
+    fmt::print(stderr, "\r{}\r", std::string(m_drawnWidth, ' '));
+  } else {
+    std::fputs("\r\033[K", stderr);
+  }
 }
 
 void ProgressBar::update(long long rowsDone, long long rowsRead, long long bytesRead) {
@@ -40,6 +63,14 @@ void ProgressBar::update(long long rowsDone, long long rowsRead, long long bytes
                        std::string(BarWidth - filled, '.'), done * 100, line,
                        Duration(seconds * (1 - done) / done));
   }
-  fmt::print(stderr, "\r{}\033[K", line);
+  draw(line);
+}
+
+// Over the line drawn before: a dumb terminal gets blanks where the escape
+// code that clears the rest of the line would go.
+void ProgressBar::draw(const std::string& line) {
+  const std::size_t left = m_drawnWidth > line.size() ? m_drawnWidth - line.size() : 0;
+  fmt::print(stderr, "\r{}{}", line, m_plain ? std::string(left, ' ') : std::string("\033[K"));
+  m_drawnWidth = std::max(m_drawnWidth, line.size());
   std::fflush(stderr);
 }

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 // A one-line progress bar on standard error: rows done, rows per second and,
-// when the input's size is known, the share read and the time left. It draws
-// only when standard error is a terminal, so it never lands in a file or a
-// pipe, and it clears its line when the batch ends.
+// when the input's size is known, the share read and the time left. It
+// redraws its line in place, so it draws only where that line is its own:
+// standard error is a terminal, and neither the output nor the input (rows
+// typed by hand) is that same terminal. A terminal that says it is dumb
+// gets no escape codes: the line is cleared with blanks. The bar clears its
+// line when the batch ends.
 class ProgressBar {
  public:
-  // `totalBytes` is the input's size, or 0 when it is not known (a pipe).
-  explicit ProgressBar(long long totalBytes);
+  // `totalBytes` is the input's size, or 0 when it is not known (a pipe);
+  // without `wanted` (--no-progress, --quiet) it never draws.
+  ProgressBar(long long totalBytes, bool wanted);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -22,8 +29,12 @@ class ProgressBar {
  private:
   using Clock = std::chrono::steady_clock;
 
+  void draw(const std::string& line);
+
   bool m_shown;
+  bool m_plain;  // no escape codes
   long long m_totalBytes;
+  std::size_t m_drawnWidth = 0;
   Clock::time_point m_start = Clock::now();
   Clock::time_point m_lastDrawn{};
 };

@@ -174,6 +174,55 @@ TEST(Batch, JsonLinesHoldOneObjectPerRowWithTheSameVerdicts) {
   EXPECT_EQ(nlohmann::json::parse(lines[9])["report"].size(), 2u);
 }
 
+// Cells beyond the header's width have no name, so they come after the
+// error column, in order; the named cells stay under their names.
+TEST(Batch, CellsBeyondTheHeaderAreKeptAfterTheError) {
+  const struct {
+    std::string row, line;
+  } cases[] = {
+      {"2,3,4,5,6", "2,3,4,5," + NoResults + "the row has 5 fields where the header has 4,6"},
+      {"2,3,4,5,6,\"a,b\",", "2,3,4,5," + NoResults + "the row has 7 fields where the header has 4,6,\"a,b\","},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    const CliResult result = RunCli({"--batch", "-"}, "home,draw,away,x\n" + c.row + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.out).at(1), c.line);
+  }
+}
+
+TEST(Batch, JsonLinesKeepCellsBeyondTheHeaderInTheirOwnList) {
+  const CliResult result = RunCli({"--batch", "-", "--format", "jsonl"}, "home,draw,away,x\n2,3,4,5,6,7\n2,3,4,5\n");
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto wide = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(wide["columns"]["x"], "5");
+  EXPECT_EQ(wide["extra_cells"], std::vector<std::string>({"6", "7"}));
+  EXPECT_EQ(wide["error"], "the row has 6 fields where the header has 4");
+  EXPECT_FALSE(nlohmann::json::parse(lines[1]).contains("extra_cells"));
+}
+
+// Quiet keeps the rows, the exit status and the errors, and drops the
+// summary of failed rows.
+TEST(Batch, QuietLeavesOutTheSummaryButNotTheErrors) {
+  const CliResult quiet = RunCli({"--batch", "-", "-q"}, Mixed);
+  EXPECT_EQ(quiet.status, 1);
+  EXPECT_EQ(quiet.out, MixedCsv);
+  EXPECT_EQ(quiet.err, "");
+  const CliResult refused = RunCli({"--batch", "-", "--quiet"}, "a,b,c\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "rara-cli: error: standard input: no column 'home' (the columns are: a, b, c)\n");
+}
+
+TEST(Batch, OutputDashIsStandardOutput) {
+  std::remove("-");
+  const CliResult result = RunCli({"--batch", "-", "-o", "-"}, Mixed);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, MixedCsv);
+  EXPECT_FALSE(std::ifstream("-").is_open()) << "a file named '-' was written";
+}
+
 // Enough rows for several chunks of work, with failures among them: odds
 // with a 6% margin over probabilities that sweep from away to home favourite.
 std::string ManyRows(int count) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,24 +35,51 @@ std::string ReadAll(std::FILE* file) {
   return text;
 }
 
+// The test's environment with `extra` (NAME=value) set over it. Made
+// before the fork: the child may only call what is safe after one.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const auto& e) { return e.starts_with(name); });
+    if (!replaced) entries.push_back(text);
+  }
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  return entries;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Files rather than pipes: the child never blocks on a full pipe, and no
-// reader thread is needed here.
-[[noreturn]] void Exec(const std::vector<std::string>& args, int in, int out, int err, uid_t user) {
+// reader thread is needed here. An `out` of -1 leaves standard output closed.
+[[noreturn]] void Exec(char* const* argv, char* const* envp, int in, int out, int err, uid_t user) {
   dup2(in, STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
+  if (out < 0) {
+    close(STDOUT_FILENO);
+  } else {
+    dup2(out, STDOUT_FILENO);
+  }
   dup2(err, STDERR_FILENO);
   if (user != 0 && geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(126);
-  std::vector<char*> argv{const_cast<char*>(RARA_CLI)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(RARA_CLI, argv.data());
+  execve(RARA_CLI, argv, envp);
   _exit(127);
 }
 
-pid_t Start(const std::vector<std::string>& args, int in, int out, int err, uid_t user = 0) {
+pid_t Start(const std::vector<std::string>& args, int in, int out, int err, uid_t user = 0,
+            const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> arguments{RARA_CLI};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  const std::vector<std::string> variables = Environment(environment);
+  const std::vector<char*> argv = Pointers(arguments), envp = Pointers(variables);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) Exec(args, in, out, err, user);
+  if (child == 0) Exec(argv.data(), envp.data(), in, out, err, user);
   return child;
 }
 
@@ -103,10 +131,23 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
   return RunCli(args, setup);
 }
 
+// The descriptor the child gets as standard output, other than the
+// temporary file or a terminal: -1 for closed, or the file asked for.
+int OutDescriptor(const CliSetup& setup, std::FILE* temporary) {
+  if (setup.outClosed) return -1;
+  if (setup.outPath.empty()) return fileno(temporary);
+  const int out = open(setup.outPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) throw std::runtime_error("cannot open " + setup.outPath);
+  return out;
+}
+
 CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const File in = TempFile(setup.input), out = TempFile(), err = TempFile();
+  const int outDescriptor = OutDescriptor(setup, out.get());
   if (!setup.errOnTerminal) {
-    CliResult result = Wait(Start(args, fileno(in.get()), fileno(out.get()), fileno(err.get()), setup.user));
+    CliResult result = Wait(Start(args, fileno(in.get()), outDescriptor, fileno(err.get()), setup.user,
+                                  setup.environment));
+    if (!setup.outPath.empty()) close(outDescriptor);
     result.out = ReadAll(out.get());
     result.err = ReadAll(err.get());
     return result;
@@ -114,8 +155,10 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   Terminal terminal;
   const int slave = open(terminal.slaveName.c_str(), O_RDWR | O_NOCTTY);
   if (slave < 0) throw std::runtime_error("cannot open " + terminal.slaveName);
-  const pid_t child = Start(args, fileno(in.get()), fileno(out.get()), slave, setup.user);
+  const pid_t child = Start(args, fileno(in.get()), setup.outOnTerminal ? slave : outDescriptor, slave,
+                           setup.user, setup.environment);
   close(slave);
+  if (!setup.outPath.empty()) close(outDescriptor);
   terminal.listen();
   CliResult result = Wait(child);
   terminal.reader.join();
@@ -153,6 +196,16 @@ bool BackgroundCli::catches(int number) const {
     if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
   }
   return false;
+}
+
+// pread leaves the file's offset, which the child writes at, alone.
+std::string BackgroundCli::outputSoFar() const {
+  std::string text;
+  char block[4096];
+  for (ssize_t got; (got = pread(fileno(m_files->out.get()), block, sizeof block, text.size())) > 0;) {
+    text.append(block, got);
+  }
+  return text;
 }
 
 BackgroundCli::~BackgroundCli() {

@@ -16,6 +16,10 @@ struct CliResult {
 struct CliSetup {
   std::string input;           // its standard input
   bool errOnTerminal = false;  // standard error on a pseudo-terminal, as in a shell
+  bool outOnTerminal = false;  // standard output on that same terminal; `err` then holds both
+  std::string outPath;         // when set, standard output is this file (such as /dev/full)
+  bool outClosed = false;      // standard output closed, as after >&-
+  std::vector<std::string> environment;  // NAME=value set for it, over the test's own
   uid_t user = 0;              // when not 0 and the test runs as root, run as this user
 };
 
@@ -36,6 +40,8 @@ class BackgroundCli {
 
   // Writes to the input pipe, which stays open until wait().
   void writeInput(const std::string& text);
+  // What it has written to its standard output so far.
+  std::string outputSoFar() const;
   // Whether it has installed a handler for signal `number`.
   bool catches(int number) const;
   void signal(int number);

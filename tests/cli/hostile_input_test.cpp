@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -281,9 +282,23 @@ TEST(HostileBatch, OutputThatCannotBeWrittenExitsWithTwo) {
   std::remove(readOnly.c_str());
 }
 
-std::size_t FileSize(const std::string& path) {
+// The files rara-cli writes an output to `path` under until the run ends:
+// ".NAME.XXXXXX" beside it. One that a killed test left behind is removed.
+std::vector<std::filesystem::path> Temporaries(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  }
+  return found;
+}
+
+std::size_t WrittenSize(const std::string& path) {
+  const auto temporaries = Temporaries(path);
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  return temporaries.size() == 1 && stat(temporaries[0].c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size)
+                                                                              : 0;
 }
 
 // Rows of real odds, each taking a fraction of a millisecond, so a batch of
@@ -304,9 +319,10 @@ TEST(HostileBatch, InterruptedBatchLeavesAPrefixOfWholeRows) {
   for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     SCOPED_TRACE(signal);
     std::remove(out.c_str());
+    for (const auto& left : Temporaries(out)) std::filesystem::remove(left);
     BackgroundCli cli({"--batch", in, "-o", out, "-j", "2"});
     // Some rows have reached the file: the batch is under way.
-    for (int wait = 0; wait < 600 && FileSize(out) < 20'000; ++wait) {
+    for (int wait = 0; wait < 600 && WrittenSize(out) < 20'000; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     cli.signal(signal);
@@ -318,6 +334,7 @@ TEST(HostileBatch, InterruptedBatchLeavesAPrefixOfWholeRows) {
     ASSERT_GT(written_rows, 0);
     ASSERT_LT(written_rows, rows);
     ASSERT_TRUE(written.ends_with("\n"));
+    EXPECT_TRUE(Temporaries(out).empty());
 
     std::string head = "id,home,draw,away\n";
     for (long long i = 0; i < written_rows; ++i) head += SlowRow(i);
@@ -329,25 +346,79 @@ TEST(HostileBatch, InterruptedBatchLeavesAPrefixOfWholeRows) {
   std::remove(out.c_str());
 }
 
+// Waits up to ten seconds for `lines` lines of output. Rows that arrive
+// through a pipe must come out while it is still open: waiting for a block
+// of input or for its end would hold them back for good.
+bool OutputReaches(const BackgroundCli& cli, std::size_t lines) {
+  for (int wait = 0; wait < 1000 && Lines(cli.outputSoFar()).size() < lines; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return Lines(cli.outputSoFar()).size() >= lines;
+}
+
+// Rows typed at a terminal or sent through a pipe one at a time each come
+// out as soon as their line is in, in order, the header first; Ctrl+C
+// then leaves every row that came out.
+TEST(HostileBatch, RowsFromAPipeComeOutAsTheyArrive) {
+  const std::string input = "home,draw,away\n1.22,5.35,12.29\nx,3,3\n";
+  const std::vector<std::string> whole = Lines(RunCli({"--batch", "-"}, input).out);
+  ASSERT_EQ(whole.size(), 3u);
+  BackgroundCli cli({"--batch", "-", "-j", "2"}, true);
+  cli.writeInput("home,draw,away\n1.22,5.35,12.29\n");
+  ASSERT_TRUE(OutputReaches(cli, 2)) << cli.outputSoFar();
+  cli.writeInput("x,3,");
+  cli.writeInput("3\n");
+  ASSERT_TRUE(OutputReaches(cli, 3)) << cli.outputSoFar();
+  cli.signal(SIGINT);
+  const CliResult result = cli.wait();
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(Lines(result.out), whole);
+  EXPECT_EQ(result.err, "rara-cli: error: interrupted after writing 2 rows\n");
+}
+
+// Rows read from a pipe as they arrive still stream through the same
+// bounded pipeline: a fast pipe costs no more memory than a file.
+TEST(HostileBatch, PipedRowsStreamInOrderInBoundedMemory) {
+  const long long rows = 300'000;
+  BackgroundCli cli({"--batch", "-", "-j", "2"}, true);
+  std::string block = "id,home,draw,away\n";
+  for (long long i = 0; i < rows; ++i) {
+    block += LongInputRow(i);
+    if (block.size() >= (1 << 16)) {
+      cli.writeInput(block);
+      block.clear();
+    }
+  }
+  cli.writeInput(block);
+  const CliResult result = cli.wait();
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
+  for (long long i = 0; i < rows; i += 997) {
+    ASSERT_TRUE(lines[i + 1].starts_with(std::to_string(i) + ",")) << lines[i + 1];
+  }
+  if (!Sanitized) {
+    EXPECT_LT(result.peakKilobytes, MemoryLimitKilobytes);
+  }
+}
+
 // Ctrl+C while the batch waits for input that has not come: the read is cut
-// short, and no row is written. Whether the header is depends on whether
-// it was read before the wait began.
+// short, and the header and the row that came are written.
 TEST(HostileBatch, InterruptWhileWaitingForInputEndsTheWait) {
   const std::string input = "home,draw,away\n1.22,5.35,12.29\n";
-  const std::string header = Lines(RunCli({"--batch", "-"}, input).out).at(0) + "\n";
+  const std::string whole = RunCli({"--batch", "-"}, input).out;
   BackgroundCli cli({"--batch", "-"}, true);
   cli.writeInput(input);
   for (int wait = 0; wait < 200 && !cli.catches(SIGINT); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(cli.catches(SIGINT));
-  // From the handlers to the read is a few instructions; give it time.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(OutputReaches(cli, 2));
   cli.signal(SIGINT);
   const CliResult result = cli.wait();
   EXPECT_EQ(result.status, 130);
-  EXPECT_TRUE(result.out.empty() || result.out == header) << result.out;
-  EXPECT_EQ(result.err, "rara-cli: error: interrupted after writing 0 rows\n");
+  EXPECT_EQ(result.out, whole);
+  EXPECT_EQ(result.err, "rara-cli: error: interrupted after writing 1 rows\n");
 }
 
 }  // namespace

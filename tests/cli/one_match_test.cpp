@@ -207,6 +207,123 @@ TEST(OneMatch, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.err, "");
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// One usage section for both modes, examples, where the columns are named,
+// and every exit status a script may see.
+TEST(OneMatch, HelpIsOneTextWithUsageExamplesAndEveryExitStatus) {
+  const std::string help = RunCli({"--help"}).out;
+  EXPECT_EQ(Count(help, "Usage"), 1u) << help;
+  EXPECT_EQ(Count(help, "rara-cli [OPTIONS]"), 2u) << help;
+  for (const char* part : {"rara-cli [OPTIONS] HOME DRAW AWAY", "rara-cli [OPTIONS] --batch FILE|-", "Examples:\n",
+                           "\n  rara-cli 1.22 5.35 12.29\n", "README.md", "--no-progress", "-q,--quiet",
+                           "-V,--version", "Exit status:\n", "\n  0    ", "\n  1    ", "\n  2    ", "\n  130  ",
+                           "\n  143  "}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(help.ends_with("\n")) << help.substr(help.size() - 40);
+}
+
+TEST(OneMatch, ShortVersionOptionIsTheLongOne) {
+  const CliResult result = RunCli({"-V"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "rara-cli 0.1\n");
+  EXPECT_EQ(result.out, RunCli({"--version"}).out);
+}
+
+TEST(OneMatch, OutputDashIsStandardOutput) {
+  std::remove("-");
+  const CliResult result = RunCli(With({"-o", "-"}, InitialOdds));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Lines(result.out), InitialText);
+  EXPECT_FALSE(std::ifstream("-").is_open()) << "a file named '-' was written";
+}
+
+CliSetup OutTo(const std::string& path) {
+  CliSetup setup;
+  setup.outPath = path;
+  return setup;
+}
+
+CliSetup OutClosed() {
+  CliSetup setup;
+  setup.outClosed = true;
+  return setup;
+}
+
+struct WriteFailure {
+  std::string name;
+  std::vector<std::string> args;
+  CliSetup setup;
+  std::string err;
+};
+
+// Whatever is written, wherever: a write that fails is an error, never 0.
+TEST(OneMatch, FailedWritesExitWithTwoAndSayWhy) {
+  const std::string full = "cannot write standard output: No space left on device";
+  CliSetup batchClosed = OutClosed();
+  batchClosed.input = "home,draw,away\n1.22,5.35,12.29\n";
+  const std::vector<WriteFailure> cases = {
+      {"text to a full disk", InitialOdds, OutTo("/dev/full"), full},
+      {"-o a full disk", With({"-o", "/dev/full"}, InitialOdds), {}, "cannot write /dev/full: No space left on device"},
+      {"standard output closed", InitialOdds, OutClosed(), "cannot write standard output: Bad file descriptor"},
+      {"json to a full disk", With({"--format", "json"}, InitialOdds), OutTo("/dev/full"), full},
+      {"a failed run's text to a full disk", With({"-w", "x"}, InitialOdds), OutTo("/dev/full"), full},
+      {"help to a full disk", {"--help"}, OutTo("/dev/full"), full},
+      {"version to a full disk", {"--version"}, OutTo("/dev/full"), full},
+      {"version with standard output closed", {"-V"}, OutClosed(), "cannot write standard output: Bad file descriptor"},
+      {"a batch with standard output closed", {"--batch", "-"}, batchClosed,
+       "cannot write standard output: Bad file descriptor"},
+  };
+  for (const WriteFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult result = RunCli(c.args, c.setup);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.ends_with("rara-cli: error: " + c.err + "\n")) << result.err;
+  }
+}
+
+struct EchoCase {
+  std::string odds, shown;  // the home odds text, and how the message shows it
+};
+
+// A text the user gave comes back in the message with its control bytes
+// escaped, so it cannot recolour or move about the terminal, as batch
+// summaries show them.
+TEST(OneMatch, EchoedTextsShowControlBytesEscaped) {
+  const EchoCase cases[] = {
+      {"\x1b[31m", "\\x1B[31m"},
+      {"1.2\n", "1.2\\x0A"},
+      {"\x7f", "\\x7F"},
+      {"\xc2\x9b" "2J", "\\xC2\\x9B2J"},  // U+009B, the one-character ESC [
+      {"\xff\xfe", "\\xFF\\xFE"},          // no UTF-8
+      {"主胜", "主胜"},
+  };
+  for (const EchoCase& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const CliResult result = RunCli({c.odds, "5.35", "12.29"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "rara-cli: error: '" + c.shown + "' is not a valid floating point value.\n");
+  }
+}
+
+// A long text is cut to its start and its end, with its length between, so
+// that what is wrong with it stays on the screen.
+TEST(OneMatch, EchoedLongTextsAreCutWithTheirLength) {
+  const std::string odds = std::string(5000, '7') + "x";
+  const CliResult result = RunCli({odds, "5.35", "12.29"});
+  EXPECT_EQ(result.status, 1);
+  const std::size_t messageBytes = odds.size() + std::string("'' is not a valid floating point value.").size();
+  EXPECT_TRUE(result.err.starts_with("rara-cli: error: '777")) << result.err;
+  EXPECT_NE(result.err.find("7...[" + std::to_string(messageBytes) + " bytes]...7"), std::string::npos) << result.err;
+  EXPECT_TRUE(result.err.ends_with("7x' is not a valid floating point value.\n")) << result.err;
+  EXPECT_LT(result.err.size(), 250u);
+}
+
 TEST(OneMatch, OutputOptionWritesTheFileInstead) {
   const std::string path = testing::TempDir() + "rara_one_match.txt";
   const CliResult result = RunCli(With({"-o", path}, InitialOdds));
