@@ -78,15 +78,15 @@ MatchRun RunOptions(const Options& options) {
 }
 
 // The named keywords and the others in one dict, for the option parser.
-py::dict AllOptions(const py::kwargs& others, py::handle precision, py::handle water) {
+py::dict AllOptions(const py::kwargs& others, py::object precision, py::object water) {
   py::dict all = others.attr("copy")();
   all["precision"] = precision;
   all["water"] = water;
   return all;
 }
 
-py::object Convert(py::handle home, py::handle draw, py::handle away, py::handle precision, py::handle water,
-                   py::handle detail, const py::kwargs& others) {
+py::object Convert(py::object home, py::object draw, py::object away, py::object precision, py::object water,
+                   py::object detail, const py::kwargs& others) {
   py::dict options = AllOptions(others, precision, water);
   options["detail"] = detail;
   const Options checked =
@@ -95,8 +95,8 @@ py::object Convert(py::handle home, py::handle draw, py::handle away, py::handle
   return py::module_::import("json").attr("loads")(py::bytes(json));
 }
 
-py::object ConvertFrameWith(py::handle frame, py::handle columns, py::handle jobs, py::handle precision,
-                            py::handle water, const py::kwargs& others) {
+py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,
+                            py::object water, const py::kwargs& others) {
   return ConvertFrame(frame, FrameOptions(columns, jobs, AllOptions(others, precision, water)));
 }
 
