@@ -125,6 +125,10 @@ double CellError(const Outcomes& outcomes, const ImpliedProbs& probs) {
 
 GoalExpectations FitCentre(const ImpliedProbs& probs, int precision, FitObserver* observer,
                            GridKernel kernel) {
+  // Level k's step is 1 ÷ 10^k, and 10^k leaves the extended range from
+  // k = 4933 on: such a fit would fail with Overflow at that level after
+  // thousands of levels of work, so it fails at once here, by the same power.
+  if (precision > 0) WholePower(10, -precision);
   GoalExpectations centre;
   FitGrid grid;
   for (int level = 0; level <= precision; ++level) {

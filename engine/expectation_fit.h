@@ -51,6 +51,8 @@ class FitObserver {
 double CellError(const Outcomes& outcomes, const ImpliedProbs& probs);
 
 // The fitted centre before rounding; levels 0..precision, none when below 0.
+// Throws Overflow at once for a precision of 4933 or more, whose last step
+// 10^-precision lies beyond the extended range.
 // `kernel` picks the implementation of the grid sums; all give the same bits.
 // Exact scores every cell of every level by the extended evaluation; the
 // others first screen the level and score exactly only the cells that could

@@ -1,92 +1,131 @@
 #include "engine/number_text.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-// 10^0 .. 10^27 are exact in the extended format (5^27 < 2^64), so scaling
-// by them rounds once.
+// 10^0 .. 10^27 are exact in the extended format (5^27 < 2^63), so a product
+// or quotient with one of them is rounded once.
 constexpr int ExactPowers = 28;
 
-constexpr std::array<Extended, ExactPowers> MakeExactPowers() {
-  std::array<Extended, ExactPowers> powers{};
-  Extended p = 1;
+template <class Number>
+constexpr std::array<Number, ExactPowers> PowersOf(Number base) {
+  std::array<Number, ExactPowers> powers{};
+  Number p = 1;
   for (int i = 0; i < ExactPowers; ++i) {
     powers[i] = p;
-    p *= 10;
+    p *= base;
   }
   return powers;
 }
-constexpr auto PowersOfTen = MakeExactPowers();
+constexpr auto PowersOfTen = PowersOf<Extended>(10);
+// 5^0 .. 5^27, the odd parts of the same powers, for FloatText's whole-number
+// scaling.
+constexpr auto PowersOfFive = PowersOf<uint64_t>(5);
 
-Extended PowerOfTen(int n) {
-  return n < ExactPowers ? PowersOfTen[n] : WholePower(10, n);
-}
-
-// v × 10^scale in extended precision. Steps beyond the extended range are
-// split so that a representable result is not lost to an infinite power.
-Extended ScaleByPowerOfTen(Extended v, int scale) {
-  // Zero stays zero at any scale, even where the power itself is infinite.
-  if (v == 0) return v;
-  constexpr int Chunk = 4900;
-  while (scale > Chunk && std::isfinite(v)) {
-    v *= PowerOfTen(Chunk);
-    scale -= Chunk;
-  }
-  while (scale < -Chunk && v != 0) {
-    v /= PowerOfTen(Chunk);
-    scale += Chunk;
-  }
-  return scale >= 0 ? v * PowerOfTen(scale) : v / PowerOfTen(-scale);
+// The C locale, so that the C library reads "." as the decimal point
+// whatever locale the program runs in (the window takes the user's).
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t SkipBlanks(std::string_view text, size_t i) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+// What the number rules read from a text; its value is the mantissa's digits
+// as one whole number × 10^(exponent − fractionDigits).
+struct DecimalText {
+  bool negative = false;
+  std::string_view mantissa;  // the digits and the "." as written: "12.5", ".5", "5."
+  uint64_t leading = 0;       // the first 19 significant digits, exact in 64 bits
+  size_t significant = 0;     // digits from the first that is not 0 on
+  size_t fractionDigits = 0;
+  int exponent = 0;
+};
+
+void AddDigit(DecimalText& d, char c) {
+  if (d.significant == 0 && c == '0') return;
+  if (++d.significant <= 19) d.leading = d.leading * 10 + (c - '0');
+}
+
+// Digits, then optionally "." and digits; false when neither a digit nor
+// the "." is there.
+bool ReadMantissa(std::string_view text, size_t& i, DecimalText& d) {
+  const size_t start = i;
+  bool sawDigit = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i, sawDigit = true) AddDigit(d, text[i]);
+  const bool sawPoint = i < text.size() && text[i] == '.';
+  if (sawPoint) {
+    const size_t first = ++i;
+    for (; i < text.size() && IsDigit(text[i]); ++i) AddDigit(d, text[i]);
+    d.fractionDigits = i - first;
+  }
+  d.mantissa = text.substr(start, i - start);
+  return sawDigit || sawPoint;
+}
+
+// "E" or "e", one sign, digits. Reading stops once the value reaches 500: a
+// further digit is left over and makes the text no number, while the value
+// stays far from overflow.
+void ReadExponent(std::string_view text, size_t& i, DecimalText& d) {
+  if (i >= text.size() || (text[i] != 'E' && text[i] != 'e')) return;
+  ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int exponent = 0;
+  for (; i < text.size() && IsDigit(text[i]) && exponent < 500; ++i) exponent = exponent * 10 + (text[i] - '0');
+  d.exponent = negative ? -exponent : exponent;
+}
+
+// The number rules; false for a text that is not a number.
+bool ReadDecimalText(std::string_view text, DecimalText& d) {
+  size_t i = SkipBlanks(text, 0);
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
+  if (!ReadMantissa(text, i, d)) return false;
+  ReadExponent(text, i, d);
+  return SkipBlanks(text, i) == text.size();
+}
+
+// The text's exact value rounded once to extended; infinite beyond the
+// extended range. Up to 19 digits scaled by at most 10^27 this is one
+// product or quotient of exact operands, which is how the engine's own
+// cells are read. Every other text goes to the C library, which rounds any
+// decimal correctly; it is given only the digits, the "." and the exponent
+// that the rules above have already accepted.
+Extended MagnitudeOf(const DecimalText& d) {
+  if (d.significant == 0) return 0;
+  const long long scale = d.exponent - static_cast<long long>(d.fractionDigits);
+  if (d.significant <= 19 && scale > -ExactPowers && scale < ExactPowers) {
+    const Extended digits = d.leading;
+    return scale >= 0 ? digits * PowersOfTen[scale] : digits / PowersOfTen[-scale];
+  }
+  const std::string plain = std::string(d.mantissa) + "e" + std::to_string(d.exponent);
+  return strtold_l(plain.c_str(), nullptr, CLocale());
+}
 
 // The number reader behind StrictFloat and SafeFloat; false for a text that
 // is not a number. Kept free of exceptions because SafeFloat meets split
 // labels such as "0/0.5" on every run.
 bool ReadFloat(std::string_view text, Extended& value) {
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-
-  Extended digits = 0;
-  bool sawDigit = false, sawPoint = false;
-  int fractionDigits = 0;
-  for (; i < n && IsDigit(text[i]); ++i, sawDigit = true) digits = digits * 10 + (text[i] - '0');
-  if (i < n && text[i] == '.') {
-    sawPoint = true;
-    for (++i; i < n && IsDigit(text[i]); ++i, ++fractionDigits) {
-      digits = digits * 10 + (text[i] - '0');
-    }
-  }
-  if (!sawDigit && !sawPoint) return false;
-
-  int exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
-    // Stops once the exponent reaches 500: a further digit is left over and
-    // makes the text no number, while the count stays far from overflow.
-    for (; i < n && IsDigit(text[i]) && exponent < 500; ++i) exponent = exponent * 10 + (text[i] - '0');
-    if (negativeExponent) exponent = -exponent;
-  }
-  while (i < n && text[i] == ' ') ++i;
-  if (i != n) return false;
-  if (!std::isfinite(digits)) return false;
-
-  // fractionDigits grows with the text; clamp so the sum cannot wrap.
-  const long long scale = static_cast<long long>(exponent) - fractionDigits;
-  const int clamped = scale < -100000 ? -100000 : static_cast<int>(scale);
-  value = ScaleByPowerOfTen(digits, clamped);
-  if (!std::isfinite(value)) return false;
-  if (negative) value = -value;
+  DecimalText d;
+  if (!ReadDecimalText(text, d)) return false;
+  const Extended magnitude = MagnitudeOf(d);
+  if (!std::isfinite(magnitude)) return false;
+  value = d.negative ? -magnitude : magnitude;
   return true;
 }
 
@@ -97,32 +136,109 @@ struct DecimalForm {
   int exponent = 0;    // N
 };
 
-// The first 18 significant digits of |x|, rounded once from the scaled
-// extended value, and then cut to 15 by the 16th digit alone: this is the
-// rounding every text cell of the engine goes through.
+// The first 18 significant digits of a magnitude, exactly rounded to
+// nearest (ties to even): a whole number from 10^17 to 10^18 − 1, and N
+// with the magnitude ≈ 0.digits × 10^N.
+struct EighteenDigits {
+  uint64_t digits = 0;
+  int exponent = 0;
+};
+
+using Wide = unsigned __int128;
+
+// A finite, non-zero magnitude as M × 2^twos with the 64-bit whole M the
+// extended format stores (its top bit set unless the value is subnormal).
+struct BinaryParts {
+  uint64_t significand = 0;
+  int twos = 0;
+};
+
+BinaryParts PartsOf(Extended magnitude) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &magnitude, sizeof bytes);
+  BinaryParts parts;
+  uint16_t biased = 0;
+  std::memcpy(&parts.significand, bytes, sizeof parts.significand);
+  std::memcpy(&biased, bytes + 8, sizeof biased);
+  parts.twos = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return parts;
+}
+
+// M × 2^twos × 10^k rounded to the nearest whole number, ties to even,
+// exactly: 10^k is 5^k × 2^k, so the product is a quotient of whole numbers.
+// With |k| ≤ 27 and a result from 10^16 to 10^19 each fits in 128 bits:
+// M × 5^k < 2^127; a dividend shifted left is the result times at most 5^27;
+// a divisor 5^|k| × 2^shift is at most M / 10^16.
+uint64_t RoundedScaled(BinaryParts m, int k) {
+  Wide dividend = m.significand;
+  const int twos = m.twos + k;
+  if (k >= 0) dividend *= PowersOfFive[k];
+  if (twos > 0) dividend <<= twos;
+  const int shift = twos < 0 ? -twos : 0;
+  Wide quotient = 0, remainder = 0, divisor = Wide{1} << shift;
+  if (k >= 0) {
+    quotient = dividend >> shift;
+    remainder = dividend & (divisor - 1);
+  } else {
+    divisor *= PowersOfFive[-k];
+    quotient = dividend / divisor;
+    remainder = dividend % divisor;
+  }
+  const Wide rest = divisor - remainder;
+  if (remainder > rest || (remainder == rest && (quotient & 1) != 0)) ++quotient;
+  return static_cast<uint64_t>(quotient);
+}
+
+// The eighteen digits by whole-number arithmetic, for magnitudes from about
+// 10^-10 to 10^44, where every value the engine writes lies; false beyond.
+// The power of ten comes from the binary exponent (78913 / 2^18 is just
+// below log10 2), which may leave the digits one too many; their count shows it.
+bool EighteenDigitsByScaling(Extended magnitude, EighteenDigits& out) {
+  const BinaryParts parts = PartsOf(magnitude);
+  const int binaryExponent = parts.twos + 63;
+  int k = 17 - ((binaryExponent * 78913) >> 18);
+  for (int attempt = 0; attempt < 3 && k >= -27 && k <= 27; ++attempt) {
+    const uint64_t digits = RoundedScaled(parts, k);
+    if (digits < 100000000000000000ULL) {
+      ++k;
+    } else if (digits >= 1000000000000000000ULL) {
+      --k;
+    } else {
+      out = {digits, 18 - k};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The eighteen digits from the C library, whose printf rounds exactly at
+// every exponent. It writes a digit, the locale's decimal point, 17 digits
+// and "e" with the exponent; the digits are taken whatever the point is.
+EighteenDigits EighteenDigitsByLibrary(Extended magnitude) {
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%.17Le", magnitude);
+  EighteenDigits out;
+  const char* c = printed;
+  for (; *c != 'e'; ++c) {
+    if (IsDigit(*c)) out.digits = out.digits * 10 + (*c - '0');
+  }
+  out.exponent = std::atoi(c + 1) + 1;
+  return out;
+}
+
+// The 18 digits cut to 15 by the 16th digit alone: this is the rounding every
+// text cell of the engine goes through.
 DecimalForm DecimalFormOf(Extended x) {
   DecimalForm form;
   if (x == 0 || !std::isfinite(x)) return form;
   form.negative = x < 0;
   const Extended magnitude = std::fabs(x);
+  EighteenDigits eighteen;
+  if (!EighteenDigitsByScaling(magnitude, eighteen)) eighteen = EighteenDigitsByLibrary(magnitude);
+  form.exponent = eighteen.exponent;
 
-  constexpr Extended Low = 1e17L, High = 1e18L;
-  int k = 17 - static_cast<int>(std::floor(std::log10(magnitude)));
-  Extended scaled = ScaleByPowerOfTen(magnitude, k);
-  if (scaled >= High) {
-    scaled = ScaleByPowerOfTen(magnitude, --k);
-  } else if (scaled < Low) {
-    scaled = ScaleByPowerOfTen(magnitude, ++k);
-  }
-  uint64_t eighteen = static_cast<uint64_t>(std::rint(scaled));
-  if (eighteen >= 1000000000000000000ULL) {
-    eighteen /= 10;
-    --k;
-  }
-  form.exponent = 18 - k;
-
-  uint64_t fifteen = eighteen / 1000;
-  if ((eighteen / 100) % 10 >= 5) {
+  uint64_t fifteen = eighteen.digits / 1000;
+  if ((eighteen.digits / 100) % 10 >= 5) {
     ++fifteen;
     if (fifteen == 1000000000000000ULL) {
       fifteen = 100000000000000ULL;
@@ -254,12 +370,14 @@ Extended WholePower(Extended x, int n) {
   if (n == 0) return 1;
   if (x == 0 && n > 0) return 0;
   unsigned long long bits = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : n;
+  // Each product is checked where it is made: a power beyond the extended
+  // range fails there, before a reciprocal could turn it into a zero.
   Extended result = 1, square = x;
   for (;;) {
-    if (bits & 1) result *= square;
+    if (bits & 1) result = CheckedExtended(result * square);
     bits >>= 1;
     if (bits == 0) break;
-    square *= square;
+    square = CheckedExtended(square * square);
   }
   if (n < 0) return Quotient(1, result);
   return result;

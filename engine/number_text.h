@@ -8,9 +8,12 @@
 // Numbers travel between the engine's stages as text: every price, line and
 // sum is written by FloatText and read back by SafeFloat, so each later stage
 // computes with the value rounded to 15 significant digits. The decimal
-// separator is always "." and no locale is consulted.
+// separator is always "." whatever the locale. Both directions are exact at
+// every exponent: the common cases by exact arithmetic here, the rest by the
+// C library's correctly rounded conversions.
 
-// A number in the general form with 15 significant digits; never fails.
+// A number in the general form with 15 significant digits; never fails. The
+// digits are the value's exactly rounded first 18, cut to 15 by the 16th.
 //   0.92 -> "0.92"      -0.0 -> "0"      1e15 -> "1E15"
 //   0.00001 -> "1E-5"   1/3 -> "0.333333333333333"
 //   123456789012345678 -> "1.23456789012346E17"
@@ -20,6 +23,8 @@ std::string FloatText(Extended x);
 // both ends; one sign; digits with at most one "."; an optional exponent
 // "E" or "e" with a sign. Throws ConversionError NotANumber, naming the text
 // exactly as passed, for anything else or a value beyond the extended range.
+// The value is the text's exact decimal value rounded once to extended
+// (nearest, ties to even); below the extended range it is a subnormal or 0.
 //   " 1.5 " -> 1.5   ".5" -> 0.5   "5." -> 5   "1E" -> 1   "1E+3" -> 1000
 //   "" "1,5" "1 000" "1.5.2" "- 1" "0x10" "\t1" "1e5000" -> NotANumber
 Extended StrictFloat(std::string_view text);
@@ -46,6 +51,8 @@ double WholeTowardZero(double x);
 //   2 -> 3   2.3 -> 3   0 -> 1   -0 -> 1   -2.3 -> -3
 double WholeBeyond(double x);
 
-// x to the whole power n by repeated squaring in extended precision.
+// x to the whole power n by repeated squaring in extended precision. Throws
+// Overflow when a product leaves the extended range, for n < 0 as well.
 //   (0, 0) -> 1   (0, 3) -> 0   (10, -3) -> 0.001   (0, -1) -> DivisionByZero
+//   (10, 4933) -> Overflow   (10, -5000) -> Overflow   (0.5, 20000) -> 0
 Extended WholePower(Extended x, int n);

@@ -1,7 +1,8 @@
 // StrictFloat over arbitrary texts: it must never crash, accept exactly the
 // texts its reading rules accept (checked against a second, independent
-// reading of those rules below), agree with SafeFloat, and give values whose
-// 15-digit text is stable once read back.
+// reading of those rules below), give the text's exact value rounded once to
+// extended, agree with SafeFloat, and give values whose 15-digit text is
+// stable once read back.
 
 #include <bit>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/conversion_error.h"
 #include "engine/number_text.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/engine/library_number_text.h"
 
 namespace {
 
@@ -21,13 +23,13 @@ constexpr std::size_t MaxText = 512;
 
 // What the rules make of a text, worked out from its shape: the blanks
 // trimmed, the mantissa and the exponent split at the first "E" or "e", each
-// checked as a whole.
+// checked as a whole; then the value of its digits, rounded by the library.
 struct RuleReading {
   bool accepted = false;
-  bool decided = true;       // false only right at the edge of the extended range
   bool negative = false;
   std::string significand;   // the mantissa's digits without leading zeros
   long long scale = 0;       // value = significand × 10^scale
+  long double value = 0;     // glibc's strtold of that decimal
 };
 
 bool AllDigits(std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; }
@@ -79,38 +81,21 @@ RuleReading ReadByRules(std::string_view text) {
   digits.erase(0, digits.find_first_not_of('0') == std::string::npos ? digits.size() : digits.find_first_not_of('0'));
   r.significand = digits;
   r.scale = exponentValue - static_cast<long long>(fraction.size());
-  r.accepted = true;
-  if (digits.empty()) return r;  // zero, of either sign, whatever the exponent
-
-  // The largest extended value is 1.18973149535723176502E4932; a value
-  // beyond it is no number. Right at that edge the run's own rounding
-  // decides, so the comparison is left out there.
-  const long long decimalExponent = static_cast<long long>(digits.size()) - 1 + r.scale;
-  if (decimalExponent > 4932) {
-    r.accepted = false;
-  } else if (decimalExponent == 4932) {
-    const std::string lead = (digits + "000000").substr(0, 6);
-    if (lead == "118973") r.decided = false;
-    r.accepted = lead < "118973";
-  }
+  // A value beyond the extended range is no number; one below it is 0 or a
+  // subnormal.
+  r.value = LibraryDecimal(r.negative, digits, r.scale);
+  r.accepted = !std::isinf(r.value);
   return r;
 }
 
 bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-// Digits accumulate exactly up to 19 of them, and 10^0..10^27 are exact, so
-// such a value is one correctly rounded product or quotient: what strtold
-// gives for the same decimal.
+// The text's exact value rounded once to extended, whatever its digits and
+// exponent: what strtold gives for the same decimal.
 void CheckValue(const RuleReading& r, Extended value, const std::string& text) {
   FUZZ_CHECK(std::signbit(value) == r.negative, Quoted(text));
-  if (r.significand.empty()) {
-    FUZZ_CHECK(value == 0, Quoted(text));
-    return;
-  }
-  if (r.significand.size() > 19 || r.scale < -27 || r.scale > 27) return;
-  const std::string plain = (r.negative ? "-" : "") + r.significand + "e" + std::to_string(r.scale);
-  const long double expected = std::strtold(plain.c_str(), nullptr);
-  FUZZ_CHECK(value == expected, Quoted(text) + " read as " + plain);
+  FUZZ_CHECK(ExtendedHex(value) == ExtendedHex(r.value),
+             Quoted(text) + " read as " + ExtendedHex(value) + ", not " + ExtendedHex(r.value));
 }
 
 }  // namespace
@@ -131,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string message = "'" + text + "' is not a valid floating point value";
     FUZZ_CHECK(error.what() == std::string_view(message.c_str()), Quoted(error.what()));
   }
-  if (rules.decided) FUZZ_CHECK(accepted == rules.accepted, Quoted(text));
+  FUZZ_CHECK(accepted == rules.accepted, Quoted(text));
 
   const double safe = SafeFloat(text);
   if (!accepted) {

@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-pytest python3-pandas
+  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils
 )
 
 missing=()

@@ -13,6 +13,10 @@ constexpr int MaxTypedDigits = 15;
 
 const char* const ErrorText = "Error";
 
+// Sets the display to 0. Written as one character rather than = "0", which
+// GCC 12 at -O3 takes for an overlapping copy and warns about (-Wrestrict).
+void setZero(std::string& display) { display.assign(1, '0'); }
+
 bool isOperation(PadKey key) {
   return key == PadKey::Add || key == PadKey::Subtract || key == PadKey::Multiply ||
          key == PadKey::Divide;
@@ -57,7 +61,7 @@ void PadCalculator::press(PadKey key) {
 
 void PadCalculator::typeDigit(char digit) {
   if (m_fresh) {
-    m_display = "0";
+    setZero(m_display);
     m_fresh = false;
   }
   if (m_display == "0" || m_display == "-0") {
@@ -69,7 +73,7 @@ void PadCalculator::typeDigit(char digit) {
 
 void PadCalculator::typePoint() {
   if (m_fresh) {
-    m_display = "0";
+    setZero(m_display);
     m_fresh = false;
   }
   if (m_display.find('.') == std::string::npos) m_display += '.';
@@ -86,7 +90,7 @@ void PadCalculator::changeSign() {
 void PadCalculator::backspace() {
   if (m_fresh) return;  // a result is not typed text
   m_display.pop_back();
-  if (m_display.empty() || m_display == "-") m_display = "0";
+  if (m_display.empty() || m_display == "-") setZero(m_display);
 }
 
 // A second operation right after the first only replaces it; otherwise the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,21 @@ TEST(ExpectationFit, ReportsEachGridItScores) {
 // The centre of (5, 5) and a step of 1 cover the whole numbers 0..10, and the
 // best of them for the initial odds is (3, 1): the error there is the
 // smallest of all 121 cells.
+// Steps below the double range are 0 and leave the centre where it is; from
+// 4933 levels on the step's power of ten leaves the extended range, and the
+// fit fails with Overflow before it scores a single level.
+TEST(ExpectationFit, APrecisionBeyondTheExtendedRangeOverflowsAtOnce) {
+  const ImpliedProbs probs = ProbsOf(1.22, 5.35, 12.29);
+  const GoalExpectations deep = ExpectationFit(probs, 340);
+  EXPECT_EQ(CentreText(deep.home, deep.away), "(2.14, 0.51)");
+  for (int precision : {4933, 100000, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(precision);
+    LevelRecorder recorder;
+    EXPECT_EQ(FailureOf([&] { ExpectationFit(probs, precision, &recorder); }), "Overflow: Floating point overflow");
+    EXPECT_TRUE(recorder.levels.empty());
+  }
+}
+
 TEST(CellError, AddsTheThreeDistancesInOrder) {
   const ImpliedProbs probs = ProbsOf(1.22, 5.35, 12.29);
   const double best = CellError(MatchOutcomes(3, 1), probs);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/engine/library_number_text.h"
 #include "tests/engine/test_support.h"
 
 namespace {
@@ -42,6 +43,9 @@ TEST(FloatText, WritesFifteenSignificantDigitsInPlainOrExponentForm) {
       {"largest double", std::numeric_limits<double>::max(), "1.79769313486232E308"},
       {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
       {"extended beyond doubles", 1e400L, "1E400"},
+      {"exact 18 digits end in 500 at a small exponent", 0x1.3a0a78906d96p-496, "5.99609357278E-150"},
+      {"largest extended", std::numeric_limits<Extended>::max(), "1.18973149535723E4932"},
+      {"smallest extended subnormal", std::numeric_limits<Extended>::denorm_min(), "3.64519953188247E-4951"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -76,6 +80,28 @@ TEST(StrictFloat, RefusesEverythingElseNamingTheTextAsPassed) {
   }
 }
 
+// The text's exact decimal value is rounded once to extended at every
+// exponent, however many digits it has.
+TEST(StrictFloat, RoundsTheExactDecimalOnceToExtended) {
+  const struct {
+    const char* text;
+    const char* extended;
+  } rows[] = {
+      {"1.25105855782730E-253", "0xe.aceff0f8b4dcbffp-844"},
+      {"5.85542816860582E160", "0x8.54693ae84483401p+531"},
+      {"123456789012345678901234567890", "0xc.77487fb61b9f077p+93"},
+      {"1.18973149535723176505E4932", "0xf.fffffffffffffffp+16380"},  // rounds down to the largest
+      {"3.6451995318824746025e-4951", "0x0.000000000000001p-16385"},  // the smallest subnormal
+      {"1.8225997659412373012e-4951", "0x0p+0"},                      // below half of it
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ExtendedHex(StrictFloat(row.text)), row.extended);
+  }
+  EXPECT_EQ(FailureOf([] { StrictFloat("1.18973149535723176506E4932"); }),
+            "NotANumber: '1.18973149535723176506E4932' is not a valid floating point value");
+}
+
 TEST(StrictFloat, NamesATextWithANulByteWhole) {
   const std::string text("1.22\0x", 6);
   EXPECT_EQ(FailureOf([&] { StrictFloat(text); }),
@@ -87,6 +113,16 @@ TEST(StrictFloat, NamesATextWithANulByteWhole) {
 TEST(StrictFloat, StoresThroughExtendedPrecision) {
   const double nearest = 6.51608991576787;
   EXPECT_EQ(Hex(StoreDouble(StrictFloat("6.51608991576787"))), Hex(std::nextafter(nearest, 0.0)));
+}
+
+// A double written with 15 digits or fewer comes back as itself, at any
+// exponent.
+TEST(SafeFloat, ReadsBackTheDoubleOfAShortText) {
+  for (double x : {1.2510585578273E-253, 5.85542816860582E160, 5.99609357278E-150,
+                   std::numeric_limits<double>::denorm_min()}) {
+    SCOPED_TRACE(Hex(x));
+    EXPECT_EQ(Hex(SafeFloat(FloatText(x))), Hex(x));
+  }
 }
 
 TEST(SafeFloat, ReadsZeroForAnythingThatIsNotADouble) {
@@ -190,6 +226,31 @@ TEST(WholePower, SquaresOverTheBitsOfTheExponent) {
     EXPECT_EQ(Hex(StoreDouble(WholePower(10, -level))), Hex(std::pow(10.0, -level)));
   }
   EXPECT_EQ(FailureOf([] { WholePower(0, -1); }), "DivisionByZero: Floating point division by zero");
+}
+
+// A power beyond the extended range overflows where the squaring makes it,
+// also when its reciprocal was asked for; one too small for it is 0.
+TEST(WholePower, OverflowsBeyondTheExtendedRange) {
+  const struct {
+    Extended x;
+    int n;
+    const char* outcome;
+  } rows[] = {
+      {10, 4932, "no failure"},
+      {10, -4932, "no failure"},
+      {10, 4933, "Overflow: Floating point overflow"},
+      {10, 5000, "Overflow: Floating point overflow"},
+      {10, -5000, "Overflow: Floating point overflow"},
+      {-2, std::numeric_limits<int>::max(), "Overflow: Floating point overflow"},
+      {2, std::numeric_limits<int>::min(), "Overflow: Floating point overflow"},
+      {0.5, std::numeric_limits<int>::max(), "no failure"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.n));
+    EXPECT_EQ(FailureOf([&] { WholePower(row.x, row.n); }), row.outcome);
+  }
+  EXPECT_EQ(FloatText(WholePower(10, 4932)), "1E4932");
+  EXPECT_EQ(WholePower(0.5, std::numeric_limits<int>::max()), 0);
 }
 
 }  // namespace
