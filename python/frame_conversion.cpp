@@ -30,34 +30,34 @@ std::string CellText(py::handle cell, py::handle missing) {
   return py::str(cell);
 }
 
-// The frame's columns a run reads, found by rara-cli's rules: the three odds
-// columns, then precision and water when the frame has them.
-std::vector<std::size_t> ColumnsRead(py::handle frame, const Options& options, BatchLayout& layout) {
+// The frame's columns found by rara-cli's rules, as in a batch file whose
+// header line holds the frame's column names.
+BatchLayout Layout(py::handle frame, const Options& options) {
   CsvRecord header;
   for (py::handle name : frame.attr("columns")) header.push_back(py::str(name));
   std::string problem;
-  const auto found = FindColumns(header, options.columns, problem);
-  if (!found) throw py::value_error(problem);
-  std::vector<std::size_t> read = {found->home, found->draw, found->away};
-  layout = BatchLayout{3, 0, 1, 2, std::nullopt, std::nullopt};
-  for (auto [column, position] : {std::pair{found->precision, &layout.precision}, {found->water, &layout.water}}) {
-    if (!column) continue;
-    *position = read.size();
-    read.push_back(*column);
+  const auto layout = FindColumns(header, options.columns, problem);
+  if (!layout) throw py::value_error(problem);
+  return *layout;
+}
+
+// The columns a row's run reads; the others stay empty, as no run looks at
+// them, and are never turned into text.
+std::vector<std::size_t> ColumnsRead(const BatchLayout& layout) {
+  std::vector<std::size_t> read = {layout.home, layout.draw, layout.away};
+  for (const auto& column : {layout.precision, layout.water}) {
+    if (column) read.push_back(*column);
   }
-  layout.width = read.size();
   return read;
 }
 
-// The rows of the columns read, as the records of a batch file with only
-// those columns.
-std::vector<CsvRecord> Records(py::handle frame, const std::vector<std::size_t>& read) {
+// The rows as the records of a batch file with the frame's columns.
+std::vector<CsvRecord> Records(py::handle frame, const BatchLayout& layout) {
   const py::object missing = py::module_::import("pandas").attr("NA");
   const py::object columns = frame.attr("iloc");
-  std::vector<CsvRecord> records(py::len(frame.attr("index")), CsvRecord(read.size()));
-  for (std::size_t c = 0; c < read.size(); ++c) {
-    const py::list cells = columns[py::make_tuple(py::slice(py::none(), py::none(), py::none()), read[c])]
-                               .attr("tolist")();
+  std::vector<CsvRecord> records(py::len(frame.attr("index")), CsvRecord(layout.width));
+  for (std::size_t c : ColumnsRead(layout)) {
+    const py::list cells = columns[py::make_tuple(py::slice(py::none(), py::none(), py::none()), c)].attr("tolist")();
     for (std::size_t r = 0; r < records.size(); ++r) records[r][c] = CellText(cells[r], missing);
   }
   return records;
@@ -115,8 +115,8 @@ py::object ConvertFrame(py::handle frame, const Options& options) {
     throw py::type_error("convert_frame() takes a pandas DataFrame, not " +
                          std::string(py::str(py::type::handle_of(frame).attr("__name__"))));
   }
-  BatchLayout layout;
-  const std::vector<CsvRecord> records = Records(frame, ColumnsRead(frame, options, layout));
+  const BatchLayout layout = Layout(frame, options);
+  const std::vector<CsvRecord> records = Records(frame, layout);
   std::vector<CsvRecord> cells;
   {
     py::gil_scoped_release release;
