@@ -48,6 +48,13 @@ void PrintTargets(const std::map<std::string, double>& medians) {
   }
   const double exact = find("FitKernel/initial/p7/exact"), fast = find("FitKernel/initial/p7/auto");
   if (exact > 0 && fast > 0) std::printf("fit, extended evaluation of every cell / screened fit: %.1fx\n", exact / fast);
+  const double market = find("MarketRun/initial/dixon-coles+ou");
+  if (market > 0) std::printf("market model run with over/under, initial odds: %.1f us (target <= 20)\n", market * 1e3);
+  const double model = find("MarketModel/initial/dixon-coles+ou"), tail = find("ModelLinesAndReport/initial");
+  if (model > 0 && tail > 0) {
+    std::printf("  of which the model (margins, fit, grid) %.1f us, ladder to report %.1f us\n", model * 1e3,
+                tail * 1e3);
+  }
 }
 
 }  // namespace

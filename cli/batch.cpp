@@ -186,6 +186,11 @@ std::optional<std::string> HeaderProblem(const CsvRecord& header, const Options&
   std::string problem;
   layout = FindColumns(header, options.columns, problem);
   if (!layout) return problem;
+  if (options.model.enabled) {
+    const auto quotes = FindQuoteColumns(header, options.model, problem);
+    if (!quotes) return problem;
+    layout->quotes = *quotes;
+  }
   if (options.format == OutputFormat::Jsonl) {
     if (const auto name = TwiceNamed(header)) {
       return fmt::format("column '{}' is named twice; --format jsonl needs distinct names", Printable(*name));

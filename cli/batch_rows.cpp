@@ -21,7 +21,8 @@ bool SameName(std::string_view field, std::string_view name) {
   });
 }
 
-// The column named `name`; sets `problem` when two are.
+}  // namespace
+
 std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem) {
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -35,8 +36,7 @@ std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view
   return found;
 }
 
-// Each column name, cut, and the list cut too: a file that is no CSV has
-// a "header" of any length.
+// A file that is no CSV has a "header" of any length.
 std::string ColumnList(const CsvRecord& header) {
   constexpr std::size_t Shown = 20;
   std::vector<std::string> names;
@@ -44,6 +44,8 @@ std::string ColumnList(const CsvRecord& header) {
   if (header.size() > Shown) names.push_back(fmt::format("and {} more", header.size() - Shown));
   return fmt::format("{}", fmt::join(names, ", "));
 }
+
+namespace {
 
 // The request of a row whose shape is right, or the message why there is none.
 std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayout& layout,
@@ -71,18 +73,21 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
                                        std::string& problem) {
   std::array<std::size_t, 3> odds{};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto column = ColumnNamed(header, names[i], problem);
-    if (!problem.empty()) return std::nullopt;
-    if (!column) {
-      problem = fmt::format("no column '{}' (the columns are: {})", names[i], ColumnList(header));
-      return std::nullopt;
-    }
+    const auto column = RequiredColumn(header, names[i], problem);
+    if (!column) return std::nullopt;
     odds[i] = *column;
   }
   const auto precision = ColumnNamed(header, "precision", problem);
   const auto water = ColumnNamed(header, "water", problem);
   if (!problem.empty()) return std::nullopt;
-  return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water};
+  return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water, {}};
+}
+
+std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem) {
+  const auto column = ColumnNamed(header, name, problem);
+  if (!problem.empty()) return std::nullopt;
+  if (!column) problem = fmt::format("no column '{}' (the columns are: {})", name, ColumnList(header));
+  return column;
 }
 
 CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width) {
@@ -101,7 +106,13 @@ MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Op
       run.error = std::move(problem);
       return run;
     }
-    return RunMatch(run.request);
+    if (!options.model.enabled) return RunMatch(run.request);
+    try {
+      return RunMatch(run.request, QuotesOfRow(record, layout.quotes), options.model.model);
+    } catch (const ConversionError& error) {
+      run.error = ShownMessage(error.message());
+      return run;
+    }
   } catch (const std::exception& error) {
     // Only running out of memory gets here; the row still gets its line.
     run.error = error.what();

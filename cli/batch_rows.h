@@ -6,6 +6,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/match_run.h"
+#include "cli/model_rows.h"
 #include "cli/options.h"
 #include "cli/printable.h"
 
@@ -15,6 +16,7 @@ struct BatchLayout {
   std::size_t width = 0;  // fields in the header line
   std::size_t home = 0, draw = 0, away = 0;
   std::optional<std::size_t> precision, water;
+  QuoteLayout quotes;  // the market model's quote columns, when asked for
 };
 
 // Finds the columns `names` (home, draw, away) and "precision" and "water",
@@ -30,6 +32,17 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
 // under the header's names, and these, the rest, after the result columns.
 //   {"2","3","4","5","6"}, width 4 -> {"6"}     width 5 or more -> {}
 CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width);
+
+// The column `name` as FindColumns finds the odds columns; sets `problem`
+// when there is none (naming the columns there are) or two.
+std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The column named `name` (ignoring ASCII case and surrounding blanks), or
+// nothing; sets `problem` when two columns are.
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The first 20 column names for a message, each cut to 40 bytes.
+std::string ColumnList(const CsvRecord& header);
 
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;

@@ -55,6 +55,25 @@ ordered_json FitJson(const ConversionReport& report) {
   return levels;
 }
 
+ordered_json PairJson(const std::array<double, 2>& pair, const char* first, const char* second) {
+  return {{first, pair[0]}, {second, pair[1]}};
+}
+
+// What the market model fitted, for a run made with it: the model, the
+// unrounded expectations, and model minus market for each share it fitted.
+ordered_json ModelJson(const MarketModelResult& model) {
+  const MarketModelOptions& options = model.options;
+  const MarketResiduals& r = model.residuals;
+  ordered_json residuals = {{"match", {{"home", r.match[0]}, {"draw", r.match[1]}, {"away", r.match[2]}}}};
+  if (r.total) residuals["total"] = PairJson(*r.total, "over", "under");
+  if (r.handicap) residuals["handicap"] = PairJson(*r.handicap, "home", "away");
+  return {{"name", options.model == ScoreModel::DixonColes ? "dixon-coles" : "poisson"},
+          {"margin", std::string(MarginMethodName(options.margin))},
+          {"rho", model.rho},
+          {"expectations", {{"home", model.homeExpectation}, {"away", model.awayExpectation}}},
+          {"residuals", residuals}};
+}
+
 }  // namespace
 
 ordered_json MatchJson(const MatchRun& run, bool withFit) {
@@ -69,6 +88,7 @@ ordered_json MatchJson(const MatchRun& run, bool withFit) {
                                              : ordered_json(nullptr);
   json["handicap"] = MarketJson(report, Market::Handicap);
   json["total"] = MarketJson(report, Market::Total);
+  if (report.model) json["model"] = ModelJson(*report.model);
   json["report"] = report.reportLines;
   json["error"] = run.error ? ordered_json(*run.error) : ordered_json(nullptr);
   return json;

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
+#include "cli/backtest.h"
 #include "cli/batch.h"
 #include "cli/descriptor_buffer.h"
 #include "cli/exit_status.h"
@@ -43,7 +44,9 @@ ExitStatus PrintMessage(const std::string& message) {
 // One match. A signal during the run (it takes milliseconds) stops it
 // before anything is written.
 ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption& interruption) {
-  const MatchRun run = RunMatch({options.odds[0], options.odds[1], options.odds[2], options.precision, options.water});
+  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
+  const ModelOptions& model = options.model;
+  const MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
   if (interruption.signal() != 0) {
     fmt::print(stderr, "rara-cli: error: interrupted\n");
     return InterruptedBy(interruption.signal());
@@ -99,6 +102,7 @@ ExitStatus Run(const Options& options, const Interruption& interruption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "backtest") == 0) return static_cast<int>(BacktestCommand(argc - 1, argv + 1));
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, options, message)) {

@@ -9,8 +9,18 @@ const char* LevelOutcomeName(LevelOutcome outcome) {
   return "?";
 }
 
-MatchRun RunMatch(const ConversionRequest& request) {
-  MatchRun run{request, RunConversion(request), std::nullopt};
+namespace {
+
+MatchRun Shown(const ConversionRequest& request, ConversionReport report) {
+  MatchRun run{request, std::move(report), std::nullopt};
   if (run.report.failure) run.error = ShownMessage(run.report.failure->message);
   return run;
+}
+
+}  // namespace
+
+MatchRun RunMatch(const ConversionRequest& request) { return Shown(request, RunConversion(request)); }
+
+MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, const MarketModelOptions& options) {
+  return Shown(request, RunMarketConversion(request, quotes, options));
 }

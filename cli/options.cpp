@@ -12,6 +12,8 @@ constexpr const char* Usage = R"(
 Usage:
   rara-cli [OPTIONS] HOME DRAW AWAY     one match
   rara-cli [OPTIONS] --batch FILE|-     every row of a CSV file, or of standard input
+  rara-cli backtest [OPTIONS] FILE|-    check a method against results and markets
+                                        (rara-cli backtest --help)
 )";
 
 constexpr const char* Footer = R"(Examples:
@@ -65,6 +67,7 @@ struct RawOptions {
   std::string output;
   bool noProgress = false;
   bool quiet = false;
+  RawModelOptions model;
 };
 
 void DefineOptions(CLI::App& app, RawOptions& raw) {
@@ -87,6 +90,7 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
       ->type_name("FILE");
   app.add_flag("--no-progress", raw.noProgress, "no progress bar on the terminal during --batch");
   app.add_flag("-q,--quiet", raw.quiet, "no progress bar and no summary of failed rows; errors still show");
+  DefineModelOptions(app, raw.model);
   app.set_version_flag("-V,--version", "rara-cli 0.1");
   app.formatter(std::make_shared<RaraFormatter>());
   app.footer(Footer);
@@ -181,6 +185,7 @@ std::optional<std::string> Check(const RawOptions& raw, Options& options) {
   options.progress = !raw.noProgress && !raw.quiet;
   if (auto problem = CheckNumbers(raw, options)) return problem;
   if (auto problem = CheckFormat(raw, options)) return problem;
+  if (auto problem = CheckModelOptions(raw.model, raw.batch.has_value(), options.model)) return problem;
   return CheckMode(raw, options);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/model_options.h"
 #include "engine/conversion.h"
 
 // What the command line asked for, checked: rara-cli's one options record.
@@ -25,6 +26,7 @@ struct Options {
   std::string output;  // empty or "-": standard output
   bool progress = true;  // a batch's progress bar, where a terminal shows it
   bool quiet = false;    // no progress bar and no summary of failed rows
+  ModelOptions model;    // the market model, when any of its options is given
 };
 
 // A precision as a text: a whole number from 3 to 7, all of the text.

@@ -7,27 +7,12 @@
 #include "engine/line_report.h"
 #include "engine/margin_removal.h"
 #include "engine/number_text.h"
+#include "engine/report_stages.h"
 
 namespace {
 
 // An odds text parsed and stored: NotANumber, or Overflow beyond a double.
 double OddsValue(const std::string& text) { return StoreDouble(StrictFloat(text)); }
-
-// Keeps each text a stage delivers in the report, the moment it is made, so
-// that a failure leaves exactly the texts made before it.
-class ReportSink : public ConversionResult {
- public:
-  explicit ReportSink(ConversionReport& report) : m_report(report) {}
-
-  void ShowReturnRate(std::string text) override { m_report.returnRateText = std::move(text); }
-  void ShowHomeRate(std::string text) override { m_report.homeRateText = std::move(text); }
-  void ShowDrawRate(std::string text) override { m_report.drawRateText = std::move(text); }
-  void ShowAwayRate(std::string text) override { m_report.awayRateText = std::move(text); }
-  void AppendReportLine(std::string line) override { m_report.reportLines.push_back(std::move(line)); }
-
- private:
-  ConversionReport& m_report;
-};
 
 class FitRecorder : public FitObserver {
  public:
@@ -37,25 +22,6 @@ class FitRecorder : public FitObserver {
  private:
   std::vector<FitLevel>& m_levels;
 };
-
-// The market's ranked rows as values. The cells are read back the way the
-// ranking reads them, so the numbers are the ones it compared.
-std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
-  std::vector<RankedRow> rows;
-  for (int n = 1; n <= ranked.count(market); ++n) {
-    RankedRow row;
-    row.label = ranked.at(n, PriceColumn::Label, market);
-    row.value = LineValue(row.label);
-    row.homeText = ranked.at(n, PriceColumn::Home, market);
-    row.awayText = ranked.at(n, PriceColumn::Away, market);
-    row.sumText = ranked.at(n, PriceColumn::Sum, market);
-    row.home = SafeFloat(row.homeText);
-    row.away = SafeFloat(row.awayText);
-    row.sum = SafeFloat(row.sumText);
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
 
 // The stages in the order of a run, each leaving what it made in `report`.
 void RunStages(const ConversionRequest& request, ConversionReport& report) {
@@ -70,31 +36,13 @@ void RunStages(const ConversionRequest& request, ConversionReport& report) {
   report.expectations = goals;
 
   const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
-  const OutcomeTable outcomes = TallyOutcomes(goals.home, goals.away, ladder);
-  PriceTable prices = PriceRungs(outcomes, ladder);
-
-  RankedTable ranked;
-  for (Market market : Markets) RankMarket(prices, market, ranked);
-  for (Market market : Markets) report.rows(market) = RankedRows(ranked, market);
-  for (Market market : Markets) {
-    ReportMarket(ranked, market, request.totalWaterText, sink, [&](int n, const ReportedRow& row) {
-      RankedRow& kept = report.rows(market)[n - 1];
-      kept.scaledHome = row.home;
-      kept.scaledAway = row.away;
-    });
-  }
+  PriceRankAndReport(ladder, TallyOutcomes(goals.home, goals.away, ladder), request.totalWaterText, report);
 }
 
 }  // namespace
 
 ConversionReport RunConversion(const ConversionRequest& request) {
-  ConversionReport report;
-  try {
-    RunStages(request, report);
-  } catch (const ConversionError& error) {
-    report.failure = ConversionFailure{error.kind(), error.message()};
-  }
-  return report;
+  return ReportOfStages([&](ConversionReport& report) { RunStages(request, report); });
 }
 
 void DeliverReport(const ConversionReport& report, ConversionResult& sink) {

@@ -10,6 +10,7 @@
 #include "engine/expectation_fit.h"
 #include "engine/line_ladder.h"
 #include "engine/margin_removal.h"
+#include "engine/market_model.h"
 
 // Everything one run produced, as one value: what the window shows, the
 // numbers behind it, and the failure that ended the run, if one did. Each
@@ -46,6 +47,10 @@ struct ConversionReport {
   // The fit, one entry per scored grid, and the expectations it rounded.
   std::vector<FitLevel> fit;
   std::optional<GoalExpectations> expectations;
+  // The market model's fit, for a run made with it (market_conversion.h);
+  // never set by the window's method. `expectations` then holds its
+  // expectations rounded to two decimals, which place the ladder.
+  std::optional<MarketModelResult> model;
   // Every ranked line of each market, most even first; set once both
   // markets are ranked (nine lines each).
   std::array<std::vector<RankedRow>, 2> ranked;

@@ -1,6 +1,7 @@
 #include "engine/line_pricing.h"
 
 #include "engine/number_text.h"
+#include "engine/model_grid.h"
 #include "engine/poisson_model.h"
 
 namespace {
@@ -42,13 +43,21 @@ Extended AwayPrice(int rung, Extended w, Extended p, Extended l) {
 OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation, const LineLadder& ladder) {
   const PoissonColumn home = PoissonColumnOf(homeExpectation);
   const PoissonColumn away = PoissonColumnOf(awayExpectation);
+  ModelGrid grid;
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(home[h], away[a]);
+  }
+  return TallyOutcomes(grid, ladder);
+}
+
+OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder) {
   OutcomeTable table;
   for (int baseLine = 1; baseLine <= BaseLineCount; ++baseLine) {
     const double handicapLine = SafeFloat(ladder.baseLine(baseLine, Market::Handicap));
     const double totalLine = SafeFloat(ladder.baseLine(baseLine, Market::Total));
     for (int a = 0; a < GoalCount; ++a) {
       for (int h = 0; h < GoalCount; ++h) {
-        const double q = ScoreCell(home[h], away[a]);
+        const double q = grid.at(h, a);
         Tally(table, baseLine, Market::Handicap, h - a, handicapLine, q);
         Tally(table, baseLine, Market::Total, h + a, totalLine, q);
       }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/line_ladder.h"
+#include "engine/model_grid.h"
 
 // Fair prices for every rung of the ladder. For each base line the score grid
 // is tallied into win, push and lose; a push returns the stake and a split
@@ -65,6 +66,11 @@ struct PriceTable {
 //   1.62, 0.85, handicap L = 0 -> 0.555823, 0.247847, 0.196330
 OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation,
                            const LineLadder& ladder);
+
+// The same tally on a grid already made (the market model's), visiting its
+// cells in the same order with the same additions; the window's grid of the
+// two expectations gives the very same table.
+OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder);
 
 // The five priced rungs of every base line. Throws DivisionByZero (or
 // InvalidOperation for 0/0) at the first price whose denominator is 0.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
@@ -63,6 +65,32 @@ TEST(WholeDataFile, EveryMatchComesOutConvertedOrExplained) {
                                      std::to_string(in.size() - 1) + " rows failed:\n"))
       << result.err;
   std::printf("%lld of %zu rows failed, %lld of them without odds\n", failed, in.size() - 1, withoutOdds);
+}
+
+// The backtest of the whole file: the rows without odds and the runs that
+// fail are the batch's, skipped and counted; every other row is a match, and
+// every match with quotes is checked against them.
+TEST(WholeDataFile, BacktestCountsEveryRow) {
+  const std::string input = RARA_MATCHES_CSV;
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
+  const CliResult result = RunCli({"backtest", input, "--columns", "odds_home,odds_draw,odds_away", "--ah-columns",
+                                   "ah_line,ah_home_price,ah_away_price", "--ou-columns", "over25_price,under25_price",
+                                   "--by", "league", "--format", "json", "-j", "2"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "rara-cli: 71 of 37434 rows skipped:\n"
+            "        49  no odds\n"
+            "        22  Floating point division by zero.\n");
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["all"]["rows"], 37434);
+  EXPECT_EQ(json["all"]["matches"], 37434 - 71);
+  EXPECT_EQ(json["groups"].size(), 5u);  // D1, E0, F1, I1, SP1
+  // Of the 36,571 complete rows, each is quoted in both markets.
+  EXPECT_GE(json["all"]["ah"]["matches"].get<long long>(), 36571);
+  EXPECT_GE(json["all"]["ou"]["matches"].get<long long>(), 36571);
+  const double agreement = json["all"]["ah"]["line_agreement"].get<double>();
+  EXPECT_GT(agreement, 0.5);
+  EXPECT_LT(agreement, 1);
 }
 
 }  // namespace

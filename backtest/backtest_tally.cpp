@@ -1,0 +1,86 @@
+#include "backtest/backtest_tally.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void AddToBin(Calibration& calibration, double predicted, double observed) {
+  const int bin = std::clamp(static_cast<int>(predicted * CalibrationBinCount), 0, CalibrationBinCount - 1);
+  ++calibration[bin].count;
+  calibration[bin].predictedSum += predicted;
+  calibration[bin].observedSum += observed;
+}
+
+// Σ (p - outcome)² over home, draw and away.
+double BrierScore(const MatchEvaluation& match) {
+  double score = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double miss = match.probs[i] - (i == match.outcome ? 1 : 0);
+    score += miss * miss;
+  }
+  return score;
+}
+
+void AddMarket(MarketTally& tally, const MarketCheck& check) {
+  if (!check.quoted) return;
+  ++tally.matches;
+  tally.absErrorSum += std::fabs(check.modelShare - check.marketShare);
+  if (check.lineAgrees) ++tally.agreements;
+  for (const auto& profit : check.betProfit) {
+    if (!profit) continue;
+    ++tally.bets;
+    tally.profit += *profit;
+  }
+}
+
+void AddMatch(GroupTally& group, const MatchEvaluation& match) {
+  ++group.rows;
+  if (match.skipped) {
+    ++group.skipped;
+    return;
+  }
+  ++group.matches;
+  group.brierSum += BrierScore(match);
+  group.logLossSum += -std::log(match.probs[match.outcome]);
+  AddMarket(group.handicap, match.handicap);
+  AddMarket(group.total, match.total);
+}
+
+void KeepBets(std::vector<PlacedBet>& bets, long long row, const MarketCheck& check) {
+  for (const auto& profit : check.betProfit) {
+    if (profit) bets.push_back({row, *profit});
+  }
+}
+
+}  // namespace
+
+BacktestTally::BacktestTally(std::vector<std::string> groupColumns) : m_groupColumns(std::move(groupColumns)) {}
+
+void BacktestTally::add(const MatchEvaluation& match) {
+  AddMatch(m_all, match);
+  if (!m_groupColumns.empty()) AddMatch(m_groups[match.key], match);
+  if (match.skipped) {
+    ++m_skipReasons[*match.skipped];
+    return;
+  }
+  for (int i = 0; i < 3; ++i) AddToBin(m_outcomes[i], match.probs[i], i == match.outcome ? 1 : 0);
+  if (match.total.quoted) {
+    AddToBin(m_over, match.total.modelShare, match.total.firstResult);
+    AddToBin(m_marketOver, match.total.marketShare, match.total.firstResult);
+  }
+  KeepBets(m_handicapBets, m_all.rows, match.handicap);
+  KeepBets(m_totalBets, m_all.rows, match.total);
+}
+
+std::optional<double> MeanOf(double sum, long long count) {
+  if (count == 0) return std::nullopt;
+  return sum / static_cast<double>(count);
+}
+
+BacktestTally RunBacktest(const std::vector<BacktestInput>& inputs, const MatchModel& model, double edge,
+                          const std::vector<std::string>& groupColumns) {
+  BacktestTally tally(groupColumns);
+  for (const BacktestInput& input : inputs) tally.add(EvaluateMatch(input, model, edge));
+  return tally;
+}

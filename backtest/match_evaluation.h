@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backtest/match_model.h"
+
+// One match of a backtest: what the method made of its odds, checked against
+// the final score and against the markets quoted for it.
+
+// A match as it stands in the data, every cell as text. A market is absent
+// when its columns were not asked for.
+struct BacktestInput {
+  std::vector<std::string> key;       // the values of the grouping columns
+  std::array<std::string, 3> odds;    // home, draw, away
+  std::array<std::string, 2> goals;   // home, away
+  std::optional<std::array<std::string, 3>> handicap, total;  // line, first price, second price
+};
+
+// What one market says about the method on one match.
+struct MarketCheck {
+  bool quoted = false;
+  double modelShare = 0;   // the method's first-side share at the market's line: 1 / fair price
+  double marketShare = 0;  // the market's, margin-free
+  // The first side's result as a share of the stake won: 1 a win, 0.5 a push,
+  // 0.75 or 0.25 a half win or half loss, 0 a loss.
+  double firstResult = 0;
+  bool lineAgrees = false;  // the method's first handicap line is the market's
+  // The profit of the one-unit value bet on each side, when there was one.
+  std::array<std::optional<double>, 2> betProfit;
+};
+
+struct MatchEvaluation {
+  std::vector<std::string> key;
+  std::optional<std::string> skipped;  // why the row is not a match of the backtest
+  std::array<double, 3> probs{};       // home, draw, away
+  int outcome = 0;                     // index into probs of what happened
+  MarketCheck handicap, total;
+};
+
+// Prices the match with `model` and checks it. A side is bet when the
+// market's price beats the method's fair price by more than `edge` (0.05:
+// 5 per cent). Never throws for bad data: a row without odds or goals, or
+// whose run fails, comes back with `skipped` set.
+//   odds "", "3", "3"                 -> skipped "no odds"
+//   goals "2", ""                     -> skipped "no result"
+//   goals "2", "x"                    -> skipped "result 'x' is not a number of goals"
+MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge);

@@ -1,0 +1,151 @@
+#include "backtest/match_model.h"
+
+#include <fmt/format.h>
+
+#include "engine/conversion_trace.h"
+#include "engine/market_conversion.h"
+#include "engine/number_text.h"
+#include "engine/poisson_model.h"
+
+namespace {
+
+// The first handicap line the ranking of `ranked` reports, home view.
+std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
+  double line = 0;
+  if (ranked.count(Market::Handicap) == 0 || !LineOfLabel(ranked.at(1, PriceColumn::Label, Market::Handicap), line)) {
+    return std::nullopt;
+  }
+  return line;
+}
+
+// The run delivers texts the backtest has no use for.
+class IgnoredResult : public ConversionResult {
+ public:
+  void ShowReturnRate(std::string) override {}
+  void ShowHomeRate(std::string) override {}
+  void ShowDrawRate(std::string) override {}
+  void ShowAwayRate(std::string) override {}
+  void AppendReportLine(std::string) override {}
+};
+
+// Keeps what the backtest reads of a run as the stages finish.
+class PriceRecorder : public ConversionTrace {
+ public:
+  void OnMargin(const MarginResult& margin) override {
+    m_prices.probs = {margin.probs.home, margin.probs.draw, margin.probs.away};
+  }
+  void OnGoals(const GoalExpectations& goals) override { m_prices.grid = PoissonGrid(goals.home, goals.away); }
+  void OnRanked(const RankedTable& ranked) override {
+    m_prices.firstHandicapLine = FirstHandicapLine(ranked);
+  }
+  const MatchPrices& prices() const { return m_prices; }
+
+ private:
+  // The grid the run prices its lines on, cell by cell as the engine forms it.
+  static ScoreGrid PoissonGrid(double home, double away) {
+    const PoissonColumn homeColumn = PoissonColumnOf(home), awayColumn = PoissonColumnOf(away);
+    ScoreGrid grid;
+    for (int h = 0; h < GridGoals; ++h) {
+      for (int a = 0; a < GridGoals; ++a) grid[h][a] = ScoreCell(homeColumn[h], awayColumn[a]);
+    }
+    return grid;
+  }
+
+  MatchPrices m_prices;
+};
+
+class EngineModel : public MatchModel {
+ public:
+  explicit EngineModel(const ModelSettings& settings) : m_settings(settings) {}
+
+  std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const override {
+    const ConversionRequest request{quotes.odds[0], quotes.odds[1], quotes.odds[2], m_settings.precision,
+                                    m_settings.water};
+    IgnoredResult sink;
+    PriceRecorder recorder;
+    try {
+      RunConversion(request, sink, &recorder);
+    } catch (const ConversionError& failure) {
+      error = ShownMessage(failure.message());
+      return std::nullopt;
+    }
+    return recorder.prices();
+  }
+
+  // The same rule as the 1X2 odds: each share is S / price with
+  // S = 1 / (1 / first + 1 / second).
+  std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const override {
+    return 1 / firstPrice / (1 / firstPrice + 1 / secondPrice);
+  }
+
+ private:
+  ModelSettings m_settings;
+};
+
+std::optional<TwoWayQuote> FitQuote(bool fit, const std::optional<MarketQuote>& quote) {
+  if (!fit || !quote) return std::nullopt;
+  return TwoWayQuote{quote->line, quote->first, quote->second};
+}
+
+// The market model: margins out by the chosen method, expectations (and
+// ρ) fitted to the 1X2 odds and the quotes it is told to use, the model's
+// grid, and the first handicap line its ladder reports.
+class MarketModel : public MatchModel {
+ public:
+  explicit MarketModel(const ModelSettings& settings) : m_settings(settings), m_options(*settings.market) {}
+
+  std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const override {
+    try {
+      MarketOdds odds{OddsValue(quotes.odds[0]), OddsValue(quotes.odds[1]), OddsValue(quotes.odds[2]),
+                      FitQuote(m_settings.fitTotal, quotes.total), FitQuote(m_settings.fitHandicap, quotes.handicap)};
+      const MarketModelResult model = RunMarketModel(odds, m_options);
+      MatchPrices prices;
+      prices.probs = model.probs;
+      for (int h = 0; h < GridGoals; ++h) {
+        for (int a = 0; a < GridGoals; ++a) prices.grid[h][a] = model.grid.at(h, a);
+      }
+      prices.firstHandicapLine = FirstHandicapLine(RankModelLines(model));
+      return prices;
+    } catch (const ConversionError& failure) {
+      error = ShownMessage(failure.message());
+      return std::nullopt;
+    }
+  }
+
+  std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const override {
+    try {
+      return RemoveMargin(m_options.margin, {firstPrice, secondPrice})[0];
+    } catch (const ConversionError&) {
+      return std::nullopt;
+    }
+  }
+
+ private:
+  static double OddsValue(const std::string& text) { return StoreDouble(StrictFloat(text)); }
+
+  ModelSettings m_settings;
+  MarketModelOptions m_options;
+};
+
+}  // namespace
+
+std::unique_ptr<MatchModel> MakeModel(const ModelSettings& settings) {
+  if (settings.market) return std::make_unique<MarketModel>(settings);
+  return std::make_unique<EngineModel>(settings);
+}
+
+std::string MethodDescription(const ModelSettings& settings) {
+  if (!settings.market) return fmt::format("the calculator's own, precision {}", settings.precision);
+  const MarketModelOptions& market = *settings.market;
+  const bool dixonColes = market.model == ScoreModel::DixonColes;
+  std::string rho = "";
+  if (dixonColes) {
+    const bool free = !market.rho && (settings.fitTotal || settings.fitHandicap);
+    rho = market.rho ? fmt::format(", rho {}", *market.rho) : free ? ", rho fitted" : fmt::format(", rho {}", DefaultRho);
+  }
+  std::string fitted = "1X2";
+  if (settings.fitTotal) fitted += " and over/under";
+  if (settings.fitHandicap) fitted += " and Asian handicap";
+  return fmt::format("market model: {}, {} margins{}, fitted to {}", dixonColes ? "dixon-coles" : "poisson",
+                     MarginMethodName(market.margin), rho, fitted);
+}

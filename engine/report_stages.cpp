@@ -1,0 +1,53 @@
+#include "engine/report_stages.h"
+
+#include "engine/line_report.h"
+#include "engine/number_text.h"
+
+namespace {
+
+// The market's ranked rows as values. The cells are read back the way the
+// ranking reads them, so the numbers are the ones it compared.
+std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
+  std::vector<RankedRow> rows;
+  for (int n = 1; n <= ranked.count(market); ++n) {
+    RankedRow row;
+    row.label = ranked.at(n, PriceColumn::Label, market);
+    row.value = LineValue(row.label);
+    row.homeText = ranked.at(n, PriceColumn::Home, market);
+    row.awayText = ranked.at(n, PriceColumn::Away, market);
+    row.sumText = ranked.at(n, PriceColumn::Sum, market);
+    row.home = SafeFloat(row.homeText);
+    row.away = SafeFloat(row.awayText);
+    row.sum = SafeFloat(row.sumText);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+void PriceRankAndReport(const LineLadder& ladder, const OutcomeTable& outcomes,
+                        const std::string& totalWaterText, ConversionReport& report) {
+  PriceTable prices = PriceRungs(outcomes, ladder);
+  RankedTable ranked;
+  for (Market market : Markets) RankMarket(prices, market, ranked);
+  for (Market market : Markets) report.rows(market) = RankedRows(ranked, market);
+  ReportSink sink(report);
+  for (Market market : Markets) {
+    ReportMarket(ranked, market, totalWaterText, sink, [&](int n, const ReportedRow& row) {
+      RankedRow& kept = report.rows(market)[n - 1];
+      kept.scaledHome = row.home;
+      kept.scaledAway = row.away;
+    });
+  }
+}
+
+ConversionReport ReportOfStages(const std::function<void(ConversionReport&)>& stages) {
+  ConversionReport report;
+  try {
+    stages(report);
+  } catch (const ConversionError& error) {
+    report.failure = ConversionFailure{error.kind(), error.message()};
+  }
+  return report;
+}

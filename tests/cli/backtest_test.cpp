@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/csv_reader.h"
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+// Odds 2 / 4 / 4 carry no margin, so every method gives them the
+// probabilities 1/2, 1/4, 1/4, and the 1X2 figures can be worked by hand:
+// Brier 0.375 for a home win and 0.875 for a draw or an away win; log loss
+// ln 2 and ln 4. Between the matches: a row without odds, one without a
+// result and one of the wrong width, all skipped.
+const std::string Fixture =
+    "league,season,home,draw,away,home_goals,away_goals,ah_line,ah_home,ah_away,over,under\n"
+    "E0,2019-20,2,4,4,1,0,-0.25,1.9,1.95,1.8,2.0\n"
+    "E0,2019-20,2,4,4,1,1,-0.5,2.1,1.75,1.9,1.9\n"
+    "E0,2020-21,,4,4,2,2,0,1.9,1.9,1.9,1.9\n"
+    "D1,2019-20,2,4,4,0,2,-0.75,2.4,1.55,2.2,1.65\n"
+    "D1,2019-20,2,4,4,3,,0,1.9,1.9,1.9,1.9\n"
+    "D1,2020-21,2,4,4\n";
+
+const std::vector<std::string> MarketOptions = {"--ah-columns", "ah_line,ah_home,ah_away", "--ou-columns",
+                                                "over,under"};
+
+std::vector<std::string> Args(std::vector<std::string> args) {
+  std::vector<std::string> all = {"backtest", "-"};
+  all.insert(all.end(), args.begin(), args.end());
+  all.insert(all.end(), MarketOptions.begin(), MarketOptions.end());
+  return all;
+}
+
+nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(result.out); }
+
+TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
+  const CliResult result = RunCli(Args({"--format", "json"}), Fixture);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json all = Json(result).at("all");
+  EXPECT_EQ(all["rows"], 6);
+  EXPECT_EQ(all["skipped"], 3);
+  EXPECT_EQ(all["matches"], 3);
+  EXPECT_NEAR(all["x12"]["brier"].get<double>(), (0.375 + 0.875 + 0.875) / 3, 1e-15);
+  EXPECT_NEAR(all["x12"]["log_loss"].get<double>(), (std::log(2) + 2 * std::log(4)) / 3, 1e-15);
+  EXPECT_EQ(all["ah"]["matches"], 3);
+  EXPECT_EQ(all["ou"]["matches"], 3);
+  EXPECT_EQ(result.err,
+            "rara-cli: 3 of 6 rows skipped:\n"
+            "         1  no odds\n"
+            "         1  no result\n"
+            "         1  the row has 5 fields where the header has 12\n");
+}
+
+TEST(Backtest, GroupsByOneOrTwoColumnsAddUpToAll) {
+  const CliResult result = RunCli(Args({"--format", "json", "--by", "league,season"}), Fixture);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json json = Json(result);
+  ASSERT_EQ(json["groups"].size(), 4u);
+  // Ordered by key: D1 before E0, seasons in order.
+  EXPECT_EQ(json["groups"][0]["key"], nlohmann::json({{"league", "D1"}, {"season", "2019-20"}}));
+  EXPECT_EQ(json["groups"][3]["key"], nlohmann::json({{"league", "E0"}, {"season", "2020-21"}}));
+  long long rows = 0, matches = 0, bets = 0;
+  for (const auto& group : json["groups"]) {
+    rows += group["rows"].get<long long>();
+    matches += group["matches"].get<long long>();
+    bets += group["ah"]["bets"].get<long long>() + group["ou"]["bets"].get<long long>();
+  }
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(matches, json["all"]["matches"].get<long long>());
+  EXPECT_EQ(bets, json["all"]["ah"]["bets"].get<long long>() + json["all"]["ou"]["bets"].get<long long>());
+  // E0 2020-21 holds only the row without odds.
+  EXPECT_EQ(json["groups"][3]["matches"], 0);
+  EXPECT_TRUE(json["groups"][3]["x12"]["brier"].is_null());
+}
+
+TEST(Backtest, TextCsvAndJsonShowTheSameFigures) {
+  const CliResult json = RunCli(Args({"--format", "json", "--by", "league"}), Fixture);
+  const CliResult csv = RunCli(Args({"--format", "csv", "--by", "league"}), Fixture);
+  const CliResult text = RunCli(Args({"--by", "league"}), Fixture);
+  ASSERT_EQ(csv.status, 0);
+  ASSERT_EQ(text.status, 0);
+  const auto csvLines = Lines(csv.out);
+  ASSERT_EQ(csvLines.size(), 4u);  // header, D1, E0, all
+  EXPECT_EQ(csvLines[0],
+            "league,rows,skipped,matches,x12.brier,x12.log_loss,ah.matches,ah.mae,ah.line_agreement,ah.bets,ah.roi,"
+            "ou.matches,ou.mae,ou.bets,ou.roi");
+  EXPECT_TRUE(csvLines[3].starts_with(",6,3,3,")) << csvLines[3];
+  // The CSV's numbers are the JSON's, to the last bit.
+  const double mae = Json(json)["all"]["ah"]["mae"].get<double>();
+  EXPECT_NE(csvLines[3].find("," + nlohmann::json(mae).dump() + ","), std::string::npos) << csvLines[3];
+
+  const auto textLines = Lines(text.out);
+  ASSERT_EQ(textLines.size(), 4u);
+  EXPECT_TRUE(textLines[0].starts_with("league  rows  skipped  matches  x12.brier")) << textLines[0];
+  EXPECT_TRUE(textLines[3].starts_with("all        6        3        3     0.7083")) << textLines[3];
+  // Aligned: every line ends where the header does.
+  for (const auto& line : textLines) EXPECT_EQ(line.size(), textLines[0].size()) << line;
+}
+
+// Rows are priced on several threads and added up in input order, so the
+// figures do not depend on the number of jobs.
+TEST(Backtest, JobsDoNotChangeTheFigures) {
+  std::string many = Fixture.substr(0, Fixture.find('\n') + 1);
+  const std::string body = Fixture.substr(Fixture.find('\n') + 1);
+  const char* odds[] = {"2,4,4", "1.5,4.2,6.5", "3.1,3.3,2.4", "1.22,5.35,12.29"};
+  for (int i = 0; i < 300; ++i) {
+    std::string rows = body;
+    for (std::size_t at = 0; (at = rows.find(",2,4,4,", at)) != std::string::npos; at += 2) {
+      rows.replace(at + 1, 5, odds[i % 4]);
+    }
+    many += rows;
+  }
+  const CliResult one = RunCli(Args({"--format", "csv", "--by", "season", "-j", "1"}), many);
+  const CliResult three = RunCli(Args({"--format", "csv", "--by", "season", "-j", "3"}), many);
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(three.out, one.out);
+}
+
+// The market model fitted to the over/under odds reproduces their
+// margin-free over share (three free numbers, two shares to match), and its
+// 1X2 figures use the same margin-free probabilities as the calculator's.
+TEST(Backtest, TheMarketModelFittedToTheTotalsMatchesThem) {
+  const CliResult own = RunCli(Args({"--format", "json"}), Fixture);
+  const CliResult fitted = RunCli(Args({"--format", "json", "--model", "dixon-coles", "--fit-with", "ou"}), Fixture);
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const nlohmann::json a = Json(own)["all"], b = Json(fitted)["all"];
+  EXPECT_NEAR(b["ou"]["mae"].get<double>(), 0, 1e-6);
+  EXPECT_GT(a["ou"]["mae"].get<double>(), 0.01);
+  EXPECT_EQ(b["ou"]["bets"], 0);
+  EXPECT_EQ(b["matches"], a["matches"]);
+  EXPECT_EQ(b["x12"]["brier"], a["x12"]["brier"]);
+}
+
+TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } rows[] = {
+      {{"backtest", "-", "--edge", "-0.1"}, "--edge must be a number of 0 or more, not '-0.1'"},
+      {{"backtest", "-", "--edge", "5%"}, "--edge must be a number of 0 or more, not '5%'"},
+      {{"backtest", "-", "--format", "jsonl"}, "--format must be text, json or csv, not 'jsonl'"},
+      {{"backtest", "-", "--results", "home_goals"}, "--results needs two names HOME_GOALS,AWAY_GOALS, not 'home_goals'"},
+      {{"backtest", "-", "--ou-columns", "a,b,c,d"}, "--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not 'a,b,c,d'"},
+      {{"backtest", "-", "--ou-line", "two"}, "--ou-line must be a line such as 2.5, not 'two'"},
+      {{"backtest", "-", "-j", "0"}, "--jobs must be a whole number from 1 to 256, not '0'"},
+      {{"backtest", "-", "-p", "9"}, "--precision must be a whole number from 3 to 7, not '9'"},
+      {{"backtest"}, "file is required"},
+      {{"backtest", "-", "--margin", "fair"},
+       "--margin must be proportional, additive, power, odds-ratio or shin, not 'fair'"},
+      {{"backtest", "-", "--model", "elo"}, "--model must be poisson or dixon-coles, not 'elo'"},
+      {{"backtest", "-", "--rho", "-0.1"}, "--rho needs --model dixon-coles"},
+      {{"backtest", "-", "--model", "dixon-coles", "--rho", "x"}, "--rho must be a number, not 'x'"},
+      {{"backtest", "-", "--fit-with", "ou,ou"}, "--fit-with needs ou, ah or ou,ah, not 'ou,ou'"},
+      {{"backtest", "-", "--fit-with", "1x2"}, "--fit-with needs ou, ah or ou,ah, not '1x2'"},
+      {{"backtest", "-", "--fit-with", "ou"}, "--fit-with ou needs --ou-columns"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    const CliResult result = RunCli(row.args, Fixture);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(Backtest, InputItCannotUseIsRefused) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    const char* message;
+  } rows[] = {
+      {{"backtest", "-"}, "", "rara-cli: error: standard input: no header line\n"},
+      {{"backtest", "-", "--by", "country"}, Fixture,
+       "rara-cli: error: standard input: no column 'country' (the columns are: league, season, home, draw, away, "
+       "home_goals, away_goals, ah_line, ah_home, ah_away, over, under)\n"},
+      {{"backtest", "-"}, "home,draw,away,home_goals,Home_Goals,away_goals\n",
+       "rara-cli: error: standard input: column 'home_goals' is named twice: fields 4 and 5\n"},
+      {{"backtest", "/nonexistent/matches.csv"}, "", "rara-cli: error: cannot read /nonexistent/matches.csv: No such file or directory\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    const CliResult result = RunCli(row.args, row.input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, row.message);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The report draws its charts without a display, whatever platform the
+// environment names, and holds everything it shows.
+TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
+  const std::string report = testing::TempDir() + "rara_backtest_report.html";
+  std::remove(report.c_str());
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  unsetenv("DISPLAY");
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const CliResult result = RunCli(Args({"--by", "league", "--report", report}), Fixture);
+  unsetenv("QT_QPA_PLATFORM");
+  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("Qt"), std::string::npos) << result.err;
+  const std::string html = ReadFile(report);
+  std::remove(report.c_str());
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+  int images = 0;
+  for (std::size_t at = 0; (at = html.find("<img ", at)) != std::string::npos; ++at) ++images;
+  EXPECT_EQ(images, 4);
+  int pngs = 0;
+  // "iVBORw0KGgo" is the base64 of a PNG file's signature.
+  for (std::size_t at = 0; (at = html.find("src=\"data:image/png;base64,iVBORw0KGgo", at)) != std::string::npos; ++at) ++pngs;
+  EXPECT_EQ(pngs, 4);
+  for (const char* outside : {"http:", "https:", "<script", "<link", "url("}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(html.find("<td>all</td>"), std::string::npos);
+}
+
+TEST(Backtest, AReportThatCannotBeWrittenIsAnError) {
+  const CliResult result = RunCli(Args({"--report", "/nonexistent/report.html"}), Fixture);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("rara-cli: error: cannot write /nonexistent/report.html: No such file or directory"),
+            std::string::npos)
+      << result.err;
+}
+
+}  // namespace

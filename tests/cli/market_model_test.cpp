@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+TEST(MarketModelOptions, WrongUsageExitsWithTwoAndNamesTheProblem) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--margin", "ratio", "1", "2", "3"},
+       "--margin must be proportional, additive, power, odds-ratio or shin, not 'ratio'"},
+      {{"--model", "dc", "1", "2", "3"}, "--model must be poisson or dixon-coles, not 'dc'"},
+      {{"--rho", "-0.1", "1", "2", "3"}, "--rho needs --model dixon-coles"},
+      {{"--model", "dixon-coles", "--rho", "x", "1", "2", "3"}, "--rho must be a number, not 'x'"},
+      {{"--ou", "2.5:1.9", "1", "2", "3"}, "--ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"},
+      {{"--ou", "2.3:1.9:1.9", "1", "2", "3"},
+       "--ou: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
+      {{"--ah", "-0.75:x:1.9", "1", "2", "3"}, "--ah: 'x' is not a valid floating point value"},
+      {{"--ah", "-0.75", "1", "2", "3"}, "--ah needs LINE:HOME:AWAY, such as -0.75:1.95:1.9, not '-0.75'"},
+      {{"--ou-columns", "o,u", "1", "2", "3"}, "--ou-columns needs --batch"},
+      {{"--ah-columns", "l,h,a", "1", "2", "3"}, "--ah-columns needs --batch"},
+      {{"--ou", "2.5:1.9:1.9", "--batch", "-"}, "--ou is for one match; --batch takes --ou-columns"},
+      {{"--ou-columns", "o", "--batch", "-"}, "--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not 'o'"},
+      {{"--ou-columns", "l,o,u", "--ou-line", "2.5", "--batch", "-"}, "--ou-line is for --ou-columns OVER,UNDER"},
+      {{"--ou-columns", "o,u", "--ou-line", "2.4", "--batch", "-"},
+       "--ou-line must be a whole, half or quarter line, not '2.4'"},
+      {{"--ou-line", "2.5", "--batch", "-"}, "--ou-line needs --ou-columns"},
+      {{"--ah-columns", "l,h", "--batch", "-"}, "--ah-columns needs LINE,HOME,AWAY, not 'l,h'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("rara-cli: error: " + std::string(c.message)), std::string::npos) << result.err;
+  }
+}
+
+TEST(MarketModel, OneMatchFitsTheQuoteAndReportsTheModelInJson) {
+  const CliResult result =
+      RunCli({"--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "--format", "json", "2.1", "3.4", "3.6"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto json = nlohmann::json::parse(result.out);
+  const auto& model = json["model"];
+  EXPECT_EQ(model["name"], "dixon-coles");
+  EXPECT_EQ(model["margin"], "proportional");
+  EXPECT_LT(model["rho"].get<double>(), 0);
+  EXPECT_NEAR(model["residuals"]["total"]["over"].get<double>(), 0, 1e-9);
+  EXPECT_FALSE(model["residuals"].contains("handicap"));
+  EXPECT_EQ(json["report"].size(), 10u);
+  // The reported expectations are the model's, rounded to two decimals.
+  EXPECT_NEAR(json["expectations"]["home"].get<double>(), model["expectations"]["home"].get<double>(), 0.005);
+}
+
+TEST(MarketModel, WithoutModelOptionsTheOutputHasNoModel) {
+  const auto json = nlohmann::json::parse(RunCli({"--format", "json", "2.1", "3.4", "3.6"}).out);
+  EXPECT_FALSE(json.contains("model"));
+}
+
+TEST(MarketModel, BatchRowsFitTheirQuotesAndSkipEmptyOnes) {
+  const std::string input =
+      "home,draw,away,line,over,under\n"
+      "2.1,3.4,3.6,2.5,1.95,1.87\n"
+      "2.1,3.4,3.6,,,\n"
+      "2.1,3.4,3.6,2.5,x,1.87\n";
+  const CliResult result = RunCli({"--batch", "-", "--model", "dixon-coles", "--ou-columns", "line,over,under",
+                                   "--format", "jsonl"},
+                                  input);
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto quoted = nlohmann::json::parse(lines[0]), empty = nlohmann::json::parse(lines[1]),
+             bad = nlohmann::json::parse(lines[2]);
+  EXPECT_TRUE(quoted["model"]["residuals"].contains("total"));
+  EXPECT_EQ(empty["model"]["rho"].get<double>(), -0.09);  // no quote: the default ρ
+  EXPECT_FALSE(empty["model"]["residuals"].contains("total"));
+  EXPECT_EQ(bad["error"], "'x' is not a valid floating point value.");
+}
+
+TEST(MarketModel, BatchNamesAMissingQuoteColumn) {
+  const CliResult result = RunCli({"--batch", "-", "--ah-columns", "ahl,ahh,aha"}, "home,draw,away\n2,3,4\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("no column 'ahl'"), std::string::npos) << result.err;
+}
+
+}  // namespace
