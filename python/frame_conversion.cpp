@@ -36,8 +36,13 @@ BatchLayout Layout(py::handle frame, const Options& options) {
   CsvRecord header;
   for (py::handle name : frame.attr("columns")) header.push_back(py::str(name));
   std::string problem;
-  const auto layout = FindColumns(header, options.columns, problem);
+  auto layout = FindColumns(header, options.columns, problem);
   if (!layout) throw py::value_error(problem);
+  if (options.model.enabled) {
+    const auto quotes = FindQuoteColumns(header, options.model, problem);
+    if (!quotes) throw py::value_error(problem);
+    layout->quotes = *quotes;
+  }
   return *layout;
 }
 
@@ -47,6 +52,11 @@ std::vector<std::size_t> ColumnsRead(const BatchLayout& layout) {
   std::vector<std::size_t> read = {layout.home, layout.draw, layout.away};
   for (const auto& column : {layout.precision, layout.water}) {
     if (column) read.push_back(*column);
+  }
+  for (const auto& quote : {layout.quotes.total, layout.quotes.handicap}) {
+    if (!quote) continue;
+    if (quote->line) read.push_back(*quote->line);
+    read.insert(read.end(), {quote->home, quote->away});
   }
   return read;
 }

@@ -15,32 +15,44 @@ namespace {
 enum class Kind {
   Whole,   // an int: --precision=5
   Number,  // a text or a number: --water=3.9
+  Text,    // a text: --margin=shin
   Flag,    // True adds the option, False leaves it out: --detail
   Parts,   // a tuple or list of texts or numbers, joined: --columns=h,d,a
 };
+
+// The functions a keyword belongs to, as bits.
+enum Function : unsigned { Match = 1, Frame = 2, All = 3 };
 
 struct Keyword {
   const char* name;    // the Python keyword
   const char* option;  // the rara-cli option it stands for
   Kind kind;
-  bool frameOnly = false;  // a parameter of convert_frame, no keyword of convert
-  char separator = ',';    // between the parts of Kind::Parts
+  unsigned functions = All;
+  char separator = ',';  // between the parts of Kind::Parts
 };
 
 const Keyword Keywords[] = {
     {"precision", "--precision", Kind::Whole},
     {"water", "--water", Kind::Number},
     {"detail", "--detail", Kind::Flag},
-    {"columns", "--columns", Kind::Parts, true},
-    {"jobs", "--jobs", Kind::Whole, true},
+    {"margin", "--margin", Kind::Text},
+    {"model", "--model", Kind::Text},
+    {"rho", "--rho", Kind::Number},
+    {"ou", "--ou", Kind::Parts, All, ':'},
+    {"ah", "--ah", Kind::Parts, All, ':'},
+    {"columns", "--columns", Kind::Parts, Frame},
+    {"jobs", "--jobs", Kind::Whole, Frame},
+    {"ou_columns", "--ou-columns", Kind::Parts, Frame},
+    {"ou_line", "--ou-line", Kind::Number, Frame},
+    {"ah_columns", "--ah-columns", Kind::Parts, Frame},
 };
 
 std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
-const Keyword& KeywordNamed(const std::string& name, const char* function, bool frame) {
+const Keyword& KeywordNamed(const std::string& name, const char* function, Function caller) {
   const auto found = std::find_if(std::begin(Keywords), std::end(Keywords),
                                   [&](const Keyword& keyword) { return name == keyword.name; });
-  if (found == std::end(Keywords) || (found->frameOnly && !frame)) {
+  if (found == std::end(Keywords) || (found->functions & caller) == 0) {
     throw py::type_error(fmt::format("{}() got an unexpected keyword argument '{}'", function, name));
   }
   return *found;
@@ -71,6 +83,11 @@ std::optional<std::string> Argument(const Keyword& keyword, py::handle value) {
   switch (keyword.kind) {
     case Kind::Whole: return fmt::format("{}={}", keyword.option, WholeText(value, keyword.name));
     case Kind::Number: return fmt::format("{}={}", keyword.option, NumberText(value, keyword.name));
+    case Kind::Text:
+      if (!py::isinstance<py::str>(value)) {
+        throw py::type_error(fmt::format("{} must be a text, not {}", keyword.name, TypeName(value)));
+      }
+      return fmt::format("{}={}", keyword.option, value.cast<std::string>());
     case Kind::Parts: return fmt::format("{}={}", keyword.option, PartsText(value, keyword));
     case Kind::Flag:
       if (!py::isinstance<py::bool_>(value)) {
@@ -102,21 +119,23 @@ std::string PythonWording(std::string message) {
   return message;
 }
 
-// Runs rara-cli's parser over `arguments` (after the program name).
-Options Parsed(const std::vector<std::string>& arguments) {
-  std::vector<const char*> argv = {"rara-cli"};
+// Runs one of rara-cli's parsers over `arguments` (after `command`).
+template <typename Checked, typename Parser>
+Checked Parsed(const char* command, const std::vector<std::string>& arguments, Parser parse) {
+  std::vector<const char*> argv = {command};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  Options options;
+  Checked options;
   std::string message;
-  if (ParseOptions(static_cast<int>(argv.size()), argv.data(), options, message) != ParseResult::Run) {
+  if (parse(static_cast<int>(argv.size()), argv.data(), options, message) != ParseResult::Run) {
     throw py::value_error(PythonWording(message));
   }
   return options;
 }
 
-void AddKeywords(std::vector<std::string>& arguments, const py::dict& options, const char* function, bool frame) {
+void AddKeywords(std::vector<std::string>& arguments, const py::dict& options, const char* function,
+                 Function caller) {
   for (const auto& [name, value] : options) {
-    const Keyword& keyword = KeywordNamed(py::str(name), function, frame);
+    const Keyword& keyword = KeywordNamed(py::str(name), function, caller);
     if (auto argument = Argument(keyword, value)) arguments.push_back(std::move(*argument));
   }
 }
@@ -136,9 +155,9 @@ std::string NumberText(py::handle value, const char* what) {
 Options MatchOptions(const std::string& home, const std::string& draw, const std::string& away,
                      const py::dict& options) {
   std::vector<std::string> arguments = {"--format=json"};
-  AddKeywords(arguments, options, "convert", false);
+  AddKeywords(arguments, options, "convert", Match);
   arguments.insert(arguments.end(), {"--", home, draw, away});
-  return Parsed(arguments);
+  return Parsed<Options>("rara-cli", arguments, ParseOptions);
 }
 
 Options FrameOptions(py::handle columns, py::handle jobs, const py::dict& options) {
@@ -147,6 +166,6 @@ Options FrameOptions(py::handle columns, py::handle jobs, const py::dict& option
   py::dict all = options.attr("copy")();
   all["columns"] = columns;
   all["jobs"] = jobs;
-  AddKeywords(arguments, all, "convert_frame", true);
-  return Parsed(arguments);
+  AddKeywords(arguments, all, "convert_frame", Frame);
+  return Parsed<Options>("rara-cli", arguments, ParseOptions);
 }

@@ -71,10 +71,8 @@ rara-cli's message, and TypeError for a value of the wrong type.
 
 // The one match rara-cli would run for these options.
 MatchRun RunOptions(const Options& options) {
-  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision,
-                                  options.water};
   py::gil_scoped_release release;
-  return RunMatch(request);
+  return RunOneMatch(options);
 }
 
 // The named keywords and the others in one dict, for the option parser.

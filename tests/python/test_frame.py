@@ -33,6 +33,19 @@ def test_the_thread_count_does_not_change_the_results(matches_csv):
         pandas.testing.assert_frame_equal(rara.convert_frame(frame, ODDS_COLUMNS, jobs=jobs), one, check_exact=True)
 
 
+def test_the_market_model_equals_the_cli_batch(matches_csv, tmp_path):
+    frame = pandas.read_csv(matches_csv, dtype=str, keep_default_na=False).iloc[:2000]
+    path = tmp_path / "rows.csv"
+    frame.to_csv(path, index=False)
+    _, results = cli_batch(str(path), ["--columns", ",".join(ODDS_COLUMNS), "--model", "dixon-coles",
+                                       "--margin", "shin", "--ou-columns", "over25_price,under25_price",
+                                       "--ah-columns", "ah_line,ah_home_price,ah_away_price"])
+    converted = rara.convert_frame(frame, ODDS_COLUMNS, model="dixon-coles", margin="shin",
+                                   ou_columns=("over25_price", "under25_price"),
+                                   ah_columns=["ah_line", "ah_home_price", "ah_away_price"])
+    pandas.testing.assert_frame_equal(converted.iloc[:, len(frame.columns):], results, check_exact=True)
+
+
 # Cells of every kind a frame may hold, and the CSV text rara-cli reads for each.
 AWKWARD_CELLS = [
     (1.22, "1.22"),
