@@ -30,6 +30,10 @@ home, draw, away: the European (1X2) decimal odds, each a text ("1.22", read as
 precision: the last refinement level of the fit, an int from 3 to 7.
 water: the total water the reported prices add up to, a text or a number.
 detail: True adds the fit level by level under "fit", as --detail does.
+margin, model, rho, ou, ah: the market model, as rara-cli's --margin, --model,
+    --rho, --ou and --ah; a quote as a tuple (line, over, under) or
+    (line, home, away): ou=(2.5, 1.95, 1.87), ah=("-0.5/1", 2.02, 1.84).
+    Without them the run is the window's.
 
 A failed run is no exception: the dict keeps everything the run made before
 it failed, and "error" holds the message (None when the run completed).
@@ -59,7 +63,11 @@ shortest text that reads back to it, and None, NaN or pandas.NA as an empty
 cell (which fails its row as an empty cell does in rara-cli).
 jobs: rows converted at once, 1 to 256; None uses every core. The GIL is
     released while the rows convert; the order of the rows never changes.
-precision, water: as for convert().
+precision, water, margin, model, rho: as for convert().
+ou_columns, ou_line, ah_columns: the quote columns the market model fits to,
+    as rara-cli's --ou-columns, --ou-line and --ah-columns:
+    ou_columns=("over25_price", "under25_price"),
+    ah_columns=("ah_line", "ah_home_price", "ah_away_price").
 
 Raises ValueError when a column is missing or an option is refused, with
 rara-cli's message, and TypeError for a value of the wrong type.
