@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/conversion_trace.h"
+#include "engine/conversion_report.h"
 #include "engine/market_conversion.h"
 #include "engine/number_text.h"
 #include "engine/poisson_model.h"
@@ -18,41 +18,15 @@ std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
   return line;
 }
 
-// The run delivers texts the backtest has no use for.
-class IgnoredResult : public ConversionResult {
- public:
-  void ShowReturnRate(std::string) override {}
-  void ShowHomeRate(std::string) override {}
-  void ShowDrawRate(std::string) override {}
-  void ShowAwayRate(std::string) override {}
-  void AppendReportLine(std::string) override {}
-};
-
-// Keeps what the backtest reads of a run as the stages finish.
-class PriceRecorder : public ConversionTrace {
- public:
-  void OnMargin(const MarginResult& margin) override {
-    m_prices.probs = {margin.probs.home, margin.probs.draw, margin.probs.away};
+// The grid the run prices its lines on, cell by cell as the engine forms it.
+ScoreGrid PoissonGrid(double home, double away) {
+  const PoissonColumn homeColumn = PoissonColumnOf(home), awayColumn = PoissonColumnOf(away);
+  ScoreGrid grid;
+  for (int h = 0; h < GridGoals; ++h) {
+    for (int a = 0; a < GridGoals; ++a) grid[h][a] = ScoreCell(homeColumn[h], awayColumn[a]);
   }
-  void OnGoals(const GoalExpectations& goals) override { m_prices.grid = PoissonGrid(goals.home, goals.away); }
-  void OnRanked(const RankedTable& ranked) override {
-    m_prices.firstHandicapLine = FirstHandicapLine(ranked);
-  }
-  const MatchPrices& prices() const { return m_prices; }
-
- private:
-  // The grid the run prices its lines on, cell by cell as the engine forms it.
-  static ScoreGrid PoissonGrid(double home, double away) {
-    const PoissonColumn homeColumn = PoissonColumnOf(home), awayColumn = PoissonColumnOf(away);
-    ScoreGrid grid;
-    for (int h = 0; h < GridGoals; ++h) {
-      for (int a = 0; a < GridGoals; ++a) grid[h][a] = ScoreCell(homeColumn[h], awayColumn[a]);
-    }
-    return grid;
-  }
-
-  MatchPrices m_prices;
-};
+  return grid;
+}
 
 class EngineModel : public MatchModel {
  public:
@@ -61,15 +35,19 @@ class EngineModel : public MatchModel {
   std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const override {
     const ConversionRequest request{quotes.odds[0], quotes.odds[1], quotes.odds[2], m_settings.precision,
                                     m_settings.water};
-    IgnoredResult sink;
-    PriceRecorder recorder;
-    try {
-      RunConversion(request, sink, &recorder);
-    } catch (const ConversionError& failure) {
-      error = ShownMessage(failure.message());
+    const ConversionReport report = RunConversion(request);
+    if (report.failure) {
+      error = ShownMessage(report.failure->message);
       return std::nullopt;
     }
-    return recorder.prices();
+    MatchPrices prices;
+    const ImpliedProbs& p = report.margin->probs;
+    prices.probs = {p.home, p.draw, p.away};
+    prices.grid = PoissonGrid(report.expectations->home, report.expectations->away);
+    const std::vector<RankedRow>& handicap = report.rows(Market::Handicap);
+    double line = 0;
+    if (!handicap.empty() && LineOfLabel(handicap.front().label, line)) prices.firstHandicapLine = line;
+    return prices;
   }
 
   // The same rule as the 1X2 odds: each share is S / price with

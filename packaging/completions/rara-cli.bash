@@ -3,7 +3,8 @@
 # rara-cli --help lists belongs in _rara_cli_options (a packaging test checks).
 
 _rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
-  --batch --columns -j --jobs -o --output --no-progress -q --quiet'
+  --batch --columns -j --jobs -o --output --no-progress -q --quiet
+  --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns'
 
 _rara_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -17,6 +18,14 @@ _rara_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'text json csv jsonl' -- "$cur")
       return 0
       ;;
+    --margin)
+      mapfile -t COMPREPLY < <(compgen -W 'proportional additive power odds-ratio shin' -- "$cur")
+      return 0
+      ;;
+    --model)
+      mapfile -t COMPREPLY < <(compgen -W 'poisson dixon-coles' -- "$cur")
+      return 0
+      ;;
     --batch | -o | --output)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -24,7 +33,7 @@ _rara_cli() {
       [[ $prev == --batch && -z $cur ]] && COMPREPLY+=(-)
       return 0
       ;;
-    -w | --water | --columns | -j | --jobs)
+    -w | --water | --columns | -j | --jobs | --rho | --ou | --ah | --ou-columns | --ou-line | --ah-columns)
       return 0  # a number or column names: nothing to offer
       ;;
   esac
