@@ -21,7 +21,7 @@ enum class Kind {
 };
 
 // The functions a keyword belongs to, as bits.
-enum Function : unsigned { Match = 1, Frame = 2, All = 3 };
+enum Function : unsigned { Match = 1, Frame = 2, Backtest = 4, Frames = Frame | Backtest, All = 7 };
 
 struct Keyword {
   const char* name;    // the Python keyword
@@ -34,17 +34,21 @@ struct Keyword {
 const Keyword Keywords[] = {
     {"precision", "--precision", Kind::Whole},
     {"water", "--water", Kind::Number},
-    {"detail", "--detail", Kind::Flag},
+    {"detail", "--detail", Kind::Flag, Match | Frame},
     {"margin", "--margin", Kind::Text},
     {"model", "--model", Kind::Text},
     {"rho", "--rho", Kind::Number},
-    {"ou", "--ou", Kind::Parts, All, ':'},
-    {"ah", "--ah", Kind::Parts, All, ':'},
-    {"columns", "--columns", Kind::Parts, Frame},
-    {"jobs", "--jobs", Kind::Whole, Frame},
-    {"ou_columns", "--ou-columns", Kind::Parts, Frame},
-    {"ou_line", "--ou-line", Kind::Number, Frame},
-    {"ah_columns", "--ah-columns", Kind::Parts, Frame},
+    {"ou", "--ou", Kind::Parts, Match | Frame, ':'},
+    {"ah", "--ah", Kind::Parts, Match | Frame, ':'},
+    {"columns", "--columns", Kind::Parts, Frames},
+    {"jobs", "--jobs", Kind::Whole, Frames},
+    {"ou_columns", "--ou-columns", Kind::Parts, Frames},
+    {"ou_line", "--ou-line", Kind::Number, Frames},
+    {"ah_columns", "--ah-columns", Kind::Parts, Frames},
+    {"results", "--results", Kind::Parts, Backtest},
+    {"by", "--by", Kind::Parts, Backtest},
+    {"edge", "--edge", Kind::Number, Backtest},
+    {"fit_with", "--fit-with", Kind::Parts, Backtest},
 };
 
 std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
@@ -168,4 +172,14 @@ Options FrameOptions(py::handle columns, py::handle jobs, const py::dict& option
   all["jobs"] = jobs;
   AddKeywords(arguments, all, "convert_frame", Frame);
   return Parsed<Options>("rara-cli", arguments, ParseOptions);
+}
+
+BacktestOptions BacktestFrameOptions(py::handle columns, py::handle jobs, const py::dict& options) {
+  // The frame stands where rara-cli backtest reads its file.
+  std::vector<std::string> arguments = {"-", "--format=json"};
+  py::dict all = options.attr("copy")();
+  all["columns"] = columns;
+  all["jobs"] = jobs;
+  AddKeywords(arguments, all, "backtest", Backtest);
+  return Parsed<BacktestOptions>("backtest", arguments, ParseBacktestOptions);
 }

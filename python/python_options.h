@@ -4,6 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "cli/backtest_options.h"
 #include "cli/options.h"
 
 // The keyword options of the Python functions, checked by rara-cli's own
@@ -28,3 +29,7 @@ Options MatchOptions(const std::string& home, const std::string& draw, const std
 // The options of a frame, for `rara.convert_frame`: `columns`, `jobs`
 // (None: all cores) and the keywords in `options`.
 Options FrameOptions(pybind11::handle columns, pybind11::handle jobs, const pybind11::dict& options);
+
+// The options of a backtest, for `rara.backtest`, as rara-cli backtest
+// checks them.
+BacktestOptions BacktestFrameOptions(pybind11::handle columns, pybind11::handle jobs, const pybind11::dict& options);

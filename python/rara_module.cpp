@@ -8,6 +8,7 @@
 
 #include "cli/json_output.h"
 #include "cli/match_run.h"
+#include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
 #include "python/python_options.h"
 
@@ -20,6 +21,7 @@ constexpr const char* ModuleDoc = R"(Asian handicap and over/under prices from 1
 
 convert(home, draw, away)   one match, as the dict rara-cli --format json prints
 convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
+backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
 )";
 
 constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
@@ -77,6 +79,24 @@ rara-cli's message, and TypeError for a value of the wrong type.
 ['-1.5', '-0/0.5']
 )";
 
+constexpr const char* BacktestDoc = R"(Backtests the prices over a pandas DataFrame of finished matches.
+
+Returns the figures rara-cli backtest --format json prints for the same rows
+and options, as a dict: {"all": {...}, "groups": [...]}. The frame goes to
+rara-cli's own backtest as the CSV text DataFrame.to_csv(index=False) makes.
+
+columns: the home, draw and away odds columns.
+results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
+    water, margin, model, rho: the options of rara-cli backtest, with
+    underscores for dashes; lists of columns as tuples or lists.
+jobs: rows priced at once, 1 to 256; None uses every core.
+
+Raises ValueError for a missing column or an option rara-cli refuses, with
+its message, and TypeError for a value of the wrong type.
+
+>>> rara.backtest(matches, ("odds_home", "odds_draw", "odds_away"), by=("league",))["all"]
+)";
+
 // The one match rara-cli would run for these options.
 MatchRun RunOptions(const Options& options) {
   py::gil_scoped_release release;
@@ -106,6 +126,10 @@ py::object ConvertFrameWith(py::object frame, py::object columns, py::object job
   return ConvertFrame(frame, FrameOptions(columns, jobs, AllOptions(others, precision, water)));
 }
 
+py::object BacktestWith(py::object frame, py::object columns, py::object jobs, const py::kwargs& others) {
+  return BacktestFrame(frame, BacktestFrameOptions(columns, jobs, others));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(rara, module) {
@@ -116,4 +140,6 @@ PYBIND11_MODULE(rara, module) {
   module.def("convert_frame", &ConvertFrameWith, ConvertFrameDoc, "df"_a,
              "columns"_a = py::make_tuple("home", "draw", "away"), py::kw_only(), "jobs"_a = py::none(),
              "precision"_a = MinPrecision, "water"_a = water);
+  module.def("backtest", &BacktestWith, BacktestDoc, "df"_a, "columns"_a = py::make_tuple("home", "draw", "away"),
+             py::kw_only(), "jobs"_a = py::none());
 }
