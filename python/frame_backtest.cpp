@@ -7,6 +7,7 @@
 
 #include "cli/backtest.h"
 #include "cli/backtest_output.h"
+#include "python/python_options.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -29,11 +30,7 @@ std::string ErrorMessage(const std::string& printed) {
 }  // namespace
 
 py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
-  const py::module_ pandas = py::module_::import("pandas");
-  if (!py::isinstance(frame, pandas.attr("DataFrame"))) {
-    throw py::type_error("backtest() takes a pandas DataFrame, not " +
-                         std::string(py::str(py::type::handle_of(frame).attr("__name__"))));
-  }
+  RequireDataFrame(frame, "backtest");
   std::string csv = frame.attr("to_csv")("index"_a = false).cast<std::string>();
   std::ostringstream figures, messages;
   {

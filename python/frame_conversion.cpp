@@ -121,10 +121,7 @@ py::object TextColumn(const std::vector<CsvRecord>& cells, std::size_t column) {
 
 py::object ConvertFrame(py::handle frame, const Options& options) {
   const py::module_ pandas = py::module_::import("pandas");
-  if (!py::isinstance(frame, pandas.attr("DataFrame"))) {
-    throw py::type_error("convert_frame() takes a pandas DataFrame, not " +
-                         std::string(py::str(py::type::handle_of(frame).attr("__name__"))));
-  }
+  RequireDataFrame(frame, "convert_frame");
   const BatchLayout layout = Layout(frame, options);
   const std::vector<CsvRecord> records = Records(frame, layout);
   std::vector<CsvRecord> cells;

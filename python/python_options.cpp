@@ -156,6 +156,12 @@ std::string NumberText(py::handle value, const char* what) {
   throw py::type_error(fmt::format("{} must be a text or a number, not {}", what, TypeName(value)));
 }
 
+void RequireDataFrame(py::handle frame, const char* function) {
+  if (!py::isinstance(frame, py::module_::import("pandas").attr("DataFrame"))) {
+    throw py::type_error(fmt::format("{}() takes a pandas DataFrame, not {}", function, TypeName(frame)));
+  }
+}
+
 Options MatchOptions(const std::string& home, const std::string& draw, const std::string& away,
                      const py::dict& options) {
   std::vector<std::string> arguments = {"--format=json"};

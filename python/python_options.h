@@ -19,6 +19,10 @@
 //   "1.22" -> "1.22"   1.22 -> "1.22"   2 -> "2"   1e20 -> "1e+20"
 std::string NumberText(pybind11::handle value, const char* what);
 
+// Raises TypeError unless `frame` is a pandas DataFrame; `function` names
+// the caller in the message.
+void RequireDataFrame(pybind11::handle frame, const char* function);
+
 // The options of one match, for `rara.convert`: `precision`, `water`,
 // `detail` and the other keywords in `options`.
 //   precision=9 -> ValueError "precision must be a whole number from 3 to 7, not '9'"
