@@ -93,3 +93,7 @@ ordered_json MatchJson(const MatchRun& run, bool withFit) {
   json["error"] = run.error ? ordered_json(*run.error) : ordered_json(nullptr);
   return json;
 }
+
+std::string MatchJsonText(const MatchRun& run, bool withFit) {
+  return MatchJson(run, withFit).dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}

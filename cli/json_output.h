@@ -11,3 +11,7 @@
 // `withFit`, "fit" lists the scored grids level by level. The README's
 // table "The JSON of one match" lists every key.
 nlohmann::ordered_json MatchJson(const MatchRun& run, bool withFit);
+
+// MatchJson as rara-cli --format json prints it: indented by two, without
+// the final line break; bytes that are not UTF-8 become U+FFFD.
+std::string MatchJsonText(const MatchRun& run, bool withFit);

@@ -44,17 +44,14 @@ ExitStatus PrintMessage(const std::string& message) {
 // One match. A signal during the run (it takes milliseconds) stops it
 // before anything is written.
 ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption& interruption) {
-  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
-  const ModelOptions& model = options.model;
-  const MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
+  const MatchRun run = RunOneMatch(options);
   if (interruption.signal() != 0) {
     fmt::print(stderr, "rara-cli: error: interrupted\n");
     return InterruptedBy(interruption.signal());
   }
   std::ostream& out = output.stream();
   if (options.format == OutputFormat::Json) {
-    out << MatchJson(run, options.detail).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << '\n';
+    out << MatchJsonText(run, options.detail) << '\n';
   } else {
     WriteText(run, options.detail, out);
   }

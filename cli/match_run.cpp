@@ -1,5 +1,7 @@
 #include "cli/match_run.h"
 
+#include "cli/options.h"
+
 const char* LevelOutcomeName(LevelOutcome outcome) {
   switch (outcome) {
     case LevelOutcome::Passed: return "passed";
@@ -23,4 +25,10 @@ MatchRun RunMatch(const ConversionRequest& request) { return Shown(request, RunC
 
 MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, const MarketModelOptions& options) {
   return Shown(request, RunMarketConversion(request, quotes, options));
+}
+
+MatchRun RunOneMatch(const Options& options) {
+  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
+  const ModelOptions& model = options.model;
+  return model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
 }

@@ -29,3 +29,9 @@ MatchRun RunMatch(const ConversionRequest& request);
 
 // The same on the market model's grid (engine/market_conversion.h).
 MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, const MarketModelOptions& options);
+
+struct Options;
+// The one match the command line asks for: the window's method, or the
+// market model when any of its options is given. rara-cli and the Python
+// module both run a match through this.
+MatchRun RunOneMatch(const Options& options);

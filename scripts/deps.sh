@@ -12,6 +12,7 @@ packages=(
   libeigen3-dev libboost-math-dev
   qt6-charts-dev libqt6opengl6-dev
   clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-pytest python3-pandas
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils
 )
 

@@ -1,0 +1,145 @@
+// The Python module rara: rara-cli's conversion of one match and of a whole
+// pandas DataFrame, with rara-cli's options and results. Everything a
+// function returns is rendered by rara-cli's own code (its JSON of one
+// match, its batch's result cells), so Python and the command line agree to
+// the last bit.
+
+#include <pybind11/pybind11.h>
+
+#include "cli/json_output.h"
+#include "cli/match_run.h"
+#include "python/frame_backtest.h"
+#include "python/frame_conversion.h"
+#include "python/python_options.h"
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace {
+
+constexpr const char* ModuleDoc = R"(Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.
+
+convert(home, draw, away)   one match, as the dict rara-cli --format json prints
+convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
+backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+)";
+
+constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
+
+home, draw, away: the European (1X2) decimal odds, each a text ("1.22", read as
+    rara-cli reads it) or a number (an int, or a float written as the shortest
+    text that reads back to the same double).
+precision: the last refinement level of the fit, an int from 3 to 7.
+water: the total water the reported prices add up to, a text or a number.
+detail: True adds the fit level by level under "fit", as --detail does.
+margin, model, rho, ou, ah: the market model, as rara-cli's --margin, --model,
+    --rho, --ou and --ah; a quote as a tuple (line, over, under) or
+    (line, home, away): ou=(2.5, 1.95, 1.87), ah=("-0.5/1", 2.02, 1.84).
+    Without them the run is the window's.
+
+A failed run is no exception: the dict keeps everything the run made before
+it failed, and "error" holds the message (None when the run completed).
+Raises ValueError for an option rara-cli refuses, with its message, and
+TypeError for a value of the wrong type or an unknown keyword.
+
+>>> rara.convert("1.22", "5.35", "12.29")["report"][2]
+'  1           1.94              -1.5                1.96'
+>>> rara.convert(1.22, 0, 12.29)["error"]
+'Floating point division by zero.'
+)";
+
+constexpr const char* ConvertFrameDoc = R"(Converts every row of a pandas DataFrame and returns a new DataFrame.
+
+The result has the input's index and columns, then the result columns of
+rara-cli --batch under the same names: return_rate, p_home, p_draw, p_away,
+exp_home, exp_away, ah1_line, ah1_value, ah1_home, ah1_away ... ou3_under,
+and error. Numbers are float64 (NaN where a run did not get that far), the
+line labels and error are text (None where empty). A row that fails keeps
+what its run made, with the message in error; it never raises.
+
+columns: the names of the home, draw and away odds columns, found as
+    rara-cli finds them (any case, blanks around them ignored). Columns named
+    precision and water override the options per row.
+A cell is read as in a CSV file: a text as it stands, a float as the
+shortest text that reads back to it, and None, NaN or pandas.NA as an empty
+cell (which fails its row as an empty cell does in rara-cli).
+jobs: rows converted at once, 1 to 256; None uses every core. The GIL is
+    released while the rows convert; the order of the rows never changes.
+precision, water, margin, model, rho: as for convert().
+ou_columns, ou_line, ah_columns: the quote columns the market model fits to,
+    as rara-cli's --ou-columns, --ou-line and --ah-columns:
+    ou_columns=("over25_price", "under25_price"),
+    ah_columns=("ah_line", "ah_home_price", "ah_away_price").
+
+Raises ValueError when a column is missing or an option is refused, with
+rara-cli's message, and TypeError for a value of the wrong type.
+
+>>> frame = pandas.DataFrame({"home": [1.22, 2.1], "draw": [5.35, 3.4], "away": [12.29, 3.6]})
+>>> rara.convert_frame(frame)["ah1_line"].tolist()
+['-1.5', '-0/0.5']
+)";
+
+constexpr const char* BacktestDoc = R"(Backtests the prices over a pandas DataFrame of finished matches.
+
+Returns the figures rara-cli backtest --format json prints for the same rows
+and options, as a dict: {"all": {...}, "groups": [...]}. The frame goes to
+rara-cli's own backtest as the CSV text DataFrame.to_csv(index=False) makes.
+
+columns: the home, draw and away odds columns.
+results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
+    water, margin, model, rho: the options of rara-cli backtest, with
+    underscores for dashes; lists of columns as tuples or lists.
+jobs: rows priced at once, 1 to 256; None uses every core.
+
+Raises ValueError for a missing column or an option rara-cli refuses, with
+its message, and TypeError for a value of the wrong type.
+
+>>> rara.backtest(matches, ("odds_home", "odds_draw", "odds_away"), by=("league",))["all"]
+)";
+
+// The one match rara-cli would run for these options.
+MatchRun RunOptions(const Options& options) {
+  py::gil_scoped_release release;
+  return RunOneMatch(options);
+}
+
+// The named keywords and the others in one dict, for the option parser.
+py::dict AllOptions(const py::kwargs& others, py::object precision, py::object water) {
+  py::dict all = others.attr("copy")();
+  all["precision"] = precision;
+  all["water"] = water;
+  return all;
+}
+
+py::object Convert(py::object home, py::object draw, py::object away, py::object precision, py::object water,
+                   py::object detail, const py::kwargs& others) {
+  py::dict options = AllOptions(others, precision, water);
+  options["detail"] = detail;
+  const Options checked =
+      MatchOptions(NumberText(home, "home"), NumberText(draw, "draw"), NumberText(away, "away"), options);
+  const std::string json = MatchJsonText(RunOptions(checked), checked.detail);
+  return py::module_::import("json").attr("loads")(py::bytes(json));
+}
+
+py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,
+                            py::object water, const py::kwargs& others) {
+  return ConvertFrame(frame, FrameOptions(columns, jobs, AllOptions(others, precision, water)));
+}
+
+py::object BacktestWith(py::object frame, py::object columns, py::object jobs, const py::kwargs& others) {
+  return BacktestFrame(frame, BacktestFrameOptions(columns, jobs, others));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(rara, module) {
+  module.doc() = ModuleDoc;
+  const std::string water(DefaultTotalWaterText);
+  module.def("convert", &Convert, ConvertDoc, "home"_a, "draw"_a, "away"_a, py::kw_only(),
+             "precision"_a = MinPrecision, "water"_a = water, "detail"_a = false);
+  module.def("convert_frame", &ConvertFrameWith, ConvertFrameDoc, "df"_a,
+             "columns"_a = py::make_tuple("home", "draw", "away"), py::kw_only(), "jobs"_a = py::none(),
+             "precision"_a = MinPrecision, "water"_a = water);
+  module.def("backtest", &BacktestWith, BacktestDoc, "df"_a, "columns"_a = py::make_tuple("home", "draw", "away"),
+             py::kw_only(), "jobs"_a = py::none());
+}

@@ -1,0 +1,58 @@
+"""rara.backtest against rara-cli backtest --format json."""
+
+import json
+import subprocess
+
+import pandas
+import pytest
+
+import rara
+from conftest import ODDS_COLUMNS, RARA_CLI
+
+MARKETS = {"ah_columns": ("ah_line", "ah_home_price", "ah_away_price"),
+           "ou_columns": ("over25_price", "under25_price")}
+MARKET_ARGUMENTS = ["--ah-columns", "ah_line,ah_home_price,ah_away_price",
+                    "--ou-columns", "over25_price,under25_price"]
+
+
+def cli_backtest(path, arguments):
+    done = subprocess.run([RARA_CLI, "backtest", str(path), "--format", "json", *arguments],
+                          capture_output=True, check=False)
+    assert done.returncode == 0, done.stderr
+    return json.loads(done.stdout)
+
+
+# (options for rara.backtest, the same for rara-cli)
+SAME_AS_CLI = [
+    (MARKETS, MARKET_ARGUMENTS),
+    ({**MARKETS, "by": ("league", "season"), "edge": 0.02},
+     [*MARKET_ARGUMENTS, "--by", "league,season", "--edge", "0.02"]),
+    ({**MARKETS, "model": "dixon-coles", "margin": "shin", "fit_with": ("ou",)},
+     [*MARKET_ARGUMENTS, "--model", "dixon-coles", "--margin", "shin", "--fit-with", "ou"]),
+]
+
+
+@pytest.mark.parametrize("options, arguments", SAME_AS_CLI, ids=repr)
+def test_backtest_equals_the_cli(matches_csv, tmp_path, options, arguments):
+    frame = pandas.read_csv(matches_csv).iloc[:3000]
+    path = tmp_path / "rows.csv"
+    frame.to_csv(path, index=False)
+    expected = cli_backtest(path, ["--columns", ",".join(ODDS_COLUMNS), *arguments])
+    assert rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options) == expected
+
+
+FRAME = pandas.DataFrame({"home": [2.1], "draw": [3.4], "away": [3.6]})
+
+BAD_OPTIONS = [
+    (lambda: rara.backtest(FRAME), ValueError, "the frame: no column 'home_goals' (the columns are: home, draw, away)"),
+    (lambda: rara.backtest(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
+    (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
+    (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),
+]
+
+
+@pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)
+def test_bad_backtests_raise_with_the_cli_wording(call, exception, message):
+    with pytest.raises(exception) as raised:
+        call()
+    assert str(raised.value) == message

@@ -1,0 +1,71 @@
+"""rara.convert against rara-cli --format json, and the numbers it is given."""
+
+import pytest
+
+import rara
+from conftest import cli_json
+
+# (odds and options for rara.convert, the same for rara-cli)
+SAME_AS_CLI = [
+    (("1.22", "5.35", "12.29"), {}, ["1.22", "5.35", "12.29"]),
+    ((1.22, 5.35, 12.29), {}, ["1.22", "5.35", "12.29"]),
+    ((2, 3, 4), {}, ["2", "3", "4"]),
+    (("2.1", "3.4", "3.6"), {"precision": 6, "water": "4"}, ["-p", "6", "-w", "4", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"water": 3.85}, ["-w", "3.85", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"detail": True}, ["--detail", "2.1", "3.4", "3.6"]),
+    ((" 1.5 ", "4", "6"), {}, ["--", " 1.5 ", "4", "6"]),
+    # failures keep what the run made before them
+    (("abc", "3", "3"), {}, ["abc", "3", "3"]),
+    (("1.22", 0, "12.29"), {}, ["1.22", "0", "12.29"]),
+    (("3.1", "1.66", "5"), {}, ["3.1", "1.66", "5"]),
+    (("2.1", "3.4", "3.6"), {"water": "abc"}, ["-w", "abc", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"water": "-3.9"}, ["--water=-3.9", "2.1", "3.4", "3.6"]),
+    (("-.5", "2", "3"), {}, ["--", "-.5", "2", "3"]),
+    (("", "2", "3"), {}, ["--", "", "2", "3"]),
+    ((1e20, 2, 3), {}, ["1e+20", "2", "3"]),
+    # the market model, with the options under their Python names
+    (("2.1", "3.4", "3.6"), {"margin": "shin"}, ["--margin", "shin", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"model": "dixon-coles", "ou": (2.5, 1.95, 1.87)},
+     ["--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"model": "dixon-coles", "rho": -0.05, "ah": ("-0.5/1", "2.02", "1.84")},
+     ["--model", "dixon-coles", "--rho=-0.05", "--ah=-0.5/1:2.02:1.84", "2.1", "3.4", "3.6"]),
+    (("3.1", "1.66", "5"), {"model": "poisson", "margin": "power"},
+     ["--model", "poisson", "--margin", "power", "3.1", "1.66", "5"]),
+]
+
+
+@pytest.mark.parametrize("odds, options, cli_arguments", SAME_AS_CLI, ids=repr)
+def test_convert_equals_the_cli_json(odds, options, cli_arguments):
+    assert rara.convert(*odds, **options) == cli_json(cli_arguments)
+
+
+def test_a_failed_run_keeps_its_partial_fields():
+    result = rara.convert("3.1", "1.66", "5")
+    assert result["error"] == "Floating point division by zero."
+    assert result["expectations"] == {"home": 0.45, "away": 0.3}
+    assert result["report"] == []
+
+
+# (a number as given, the odds text rara reads for it)
+NUMBER_TEXTS = [
+    (1.22, "1.22"),
+    (0.1 + 0.2, "0.30000000000000004"),
+    (2.0, "2"),
+    (1e20, "1e+20"),
+    (5e-324, "5e-324"),
+    (3, "3"),
+    (10**30, "1000000000000000000000000000000"),
+    ("1.220", "1.220"),
+]
+
+
+@pytest.mark.parametrize("number, text", NUMBER_TEXTS, ids=repr)
+def test_numbers_become_their_shortest_text(number, text):
+    assert rara.convert(number, "3", "3")["input"]["home"] == text
+    assert float(text) == float(number)
+
+
+def test_the_defaults_are_the_windows():
+    result = rara.convert("1.22", "5.35", "12.29")
+    assert result["input"]["precision"] == 3
+    assert result["input"]["water"] == "3.9"

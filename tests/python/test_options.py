@@ -1,0 +1,74 @@
+"""Wrong options raise with rara-cli's message, naming the Python keyword."""
+
+import pandas
+import pytest
+
+import rara
+
+FRAME = pandas.DataFrame({"home": ["2.1"], "draw": ["3.4"], "away": ["3.6"]})
+
+# (call, exception, message)
+BAD_OPTIONS = [
+    (lambda: rara.convert(2.1, 3.4, 3.6, precision=9), ValueError,
+     "precision must be a whole number from 3 to 7, not '9'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, precision=2), ValueError,
+     "precision must be a whole number from 3 to 7, not '2'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, precision="5"), TypeError, "precision must be an int, not str"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, precision=True), TypeError, "precision must be an int, not bool"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, precision=5.0), TypeError, "precision must be an int, not float"),
+    (lambda: rara.convert([2.1], 3.4, 3.6), TypeError, "home must be a text or a number, not list"),
+    (lambda: rara.convert(2.1, True, 3.6), TypeError, "draw must be a text or a number, not bool"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, water=[3.9]), TypeError, "water must be a text or a number, not list"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, detail=1), TypeError, "detail must be True or False, not int"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, colour=1), TypeError,
+     "convert() got an unexpected keyword argument 'colour'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, jobs=2), TypeError, "convert() got an unexpected keyword argument 'jobs'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, rho=-0.1), ValueError, "rho needs model dixon-coles"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, margin="fair"), ValueError,
+     "margin must be proportional, additive, power, odds-ratio or shin, not 'fair'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, margin=1), TypeError, "margin must be a text, not int"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, ou=(2.3, 1.9, 1.9)), ValueError,
+     "ou: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, ou=(2.5, 1.9)), ValueError,
+     "ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, ou_columns=("o", "u")), TypeError,
+     "convert() got an unexpected keyword argument 'ou_columns'"),
+    (lambda: rara.convert_frame(FRAME, ou=(2.5, 1.9, 1.95)), ValueError,
+     "ou is for one match; --batch takes ou_columns"),
+    (lambda: rara.convert_frame(FRAME, ou_columns=("over", "under")), ValueError,
+     "no column 'over' (the columns are: home, draw, away)"),
+    (lambda: rara.convert_frame(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
+    (lambda: rara.convert_frame(FRAME, jobs=257), ValueError,
+     "jobs must be a whole number from 1 to 256, not '257'"),
+    (lambda: rara.convert_frame(FRAME, jobs=2.0), TypeError, "jobs must be an int, not float"),
+    (lambda: rara.convert_frame(FRAME, precision=8), ValueError,
+     "precision must be a whole number from 3 to 7, not '8'"),
+    (lambda: rara.convert_frame(FRAME, ("home", "draw")), ValueError,
+     "columns needs three names HOME,DRAW,AWAY, not 'home,draw'"),
+    (lambda: rara.convert_frame(FRAME, 7), TypeError, "columns must be a tuple or a list, not int"),
+    (lambda: rara.convert_frame(FRAME, ("h", "d", "a")), ValueError,
+     "no column 'h' (the columns are: home, draw, away)"),
+    (lambda: rara.convert_frame(FRAME.assign(HOME="1")), ValueError, "column 'home' is named twice: fields 1 and 4"),
+    (lambda: rara.convert_frame(FRAME, detail=True), ValueError, "detail does not fit in --format csv"),
+    (lambda: rara.convert_frame(FRAME, colour=1), TypeError,
+     "convert_frame() got an unexpected keyword argument 'colour'"),
+    (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,
+     "convert_frame() takes a pandas DataFrame, not list"),
+]
+
+
+@pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)
+def test_bad_options_raise_with_the_cli_wording(call, exception, message):
+    with pytest.raises(exception) as raised:
+        call()
+    assert str(raised.value) == message
+
+
+def test_a_failed_row_is_data_not_an_exception():
+    result = rara.convert_frame(FRAME.assign(home="abc"))
+    assert result["error"].tolist() == ["'abc' is not a valid floating point value."]
+
+
+def test_every_function_has_a_docstring():
+    for function in (rara.convert, rara.convert_frame):
+        assert "Raises ValueError" in function.__doc__
