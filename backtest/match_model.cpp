@@ -12,7 +12,7 @@ namespace {
 // The first handicap line the ranking of `ranked` reports, home view.
 std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
   double line = 0;
-  if (ranked.count(Market::Handicap) == 0 || !LineOfLabel(ranked.at(1, PriceColumn::Label, Market::Handicap), line)) {
+  if (ranked.count(Market::Handicap) == 0 || !LineOfLabel(ranked.at(1, PriceColumn::Label, Market::Handicap).text(), line)) {
     return std::nullopt;
   }
   return line;

@@ -75,14 +75,14 @@ PriceTable PriceRungs(const OutcomeTable& outcomes, const LineLadder& ladder) {
       const Extended l = outcomes.at(baseLine, Outcome::Lose, market);
       for (int rung = 1; rung <= RungCount; ++rung) {
         // The columns are filled in order, so the home price fails first.
-        std::string& home = table.at(baseLine, rung, PriceColumn::Home, market);
-        home = FloatText(HomePrice(rung, w, p, l));
+        TextCell& home = table.at(baseLine, rung, PriceColumn::Home, market);
+        home = TextCell::Of(HomePrice(rung, w, p, l));
         table.at(baseLine, rung, PriceColumn::Label, market) = ladder.label(baseLine, rung, market);
-        std::string& away = table.at(baseLine, rung, PriceColumn::Away, market);
-        away = FloatText(AwayPrice(rung, w, p, l));
+        TextCell& away = table.at(baseLine, rung, PriceColumn::Away, market);
+        away = TextCell::Of(AwayPrice(rung, w, p, l));
         // The sum is of the two texts read back, not of the unrounded prices.
         table.at(baseLine, rung, PriceColumn::Sum, market) =
-            FloatText(static_cast<Extended>(SafeFloat(home)) + SafeFloat(away));
+            TextCell::Of(static_cast<Extended>(home.value()) + away.value());
       }
     }
   }

@@ -5,12 +5,13 @@
 
 #include "engine/line_ladder.h"
 #include "engine/model_grid.h"
+#include "engine/number_text.h"
 
 // Fair prices for every rung of the ladder. For each base line the score grid
 // is tallied into win, push and lose; a push returns the stake and a split
 // line puts half the stake on each of its two lines. Prices and sums are kept
-// as FloatText cells, and the ranking reads them back with SafeFloat, so the
-// result depends on the text and not on the unrounded price.
+// as FloatText cells, and the ranking works on what SafeFloat reads back from
+// them, so the result depends on the text and not on the unrounded price.
 
 enum class Outcome { Win = 1, Push = 2, Lose = 3 };
 
@@ -42,15 +43,15 @@ constexpr int MarketRowCount = BaseLineCount * RungCount;
 // Seen per market it is a list of ten rows: base line 1 rungs 1..5, then base
 // line 2 rungs 1..5, which `row` addresses by position 1..10.
 struct PriceTable {
-  std::array<std::string, MarketRowCount * PriceColumnCount * 2> cells;
+  std::array<TextCell, MarketRowCount * PriceColumnCount * 2> cells;
 
-  std::string& at(int baseLine, int rung, PriceColumn column, Market market) {
+  TextCell& at(int baseLine, int rung, PriceColumn column, Market market) {
     return row((baseLine - 1) * RungCount + rung, column, market);
   }
-  std::string& row(int position, PriceColumn column, Market market) {
+  TextCell& row(int position, PriceColumn column, Market market) {
     return cells[Index(position, column, market)];
   }
-  const std::string& row(int position, PriceColumn column, Market market) const {
+  const TextCell& row(int position, PriceColumn column, Market market) const {
     return cells[Index(position, column, market)];
   }
 

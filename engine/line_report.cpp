@@ -19,11 +19,11 @@ void SwapRows(PriceTable& prices, int first, int second, Market market) {
 
 // A numeric label already ranked; split labels and the level line read as 0
 // and are never repeats.
-bool IsRepeat(const RankedTable& ranked, Market market, const std::string& label) {
-  const double line = SafeFloat(label);
+bool IsRepeat(const RankedTable& ranked, Market market, const TextCell& label) {
+  const double line = label.value();
   if (line == 0) return false;
   for (int row = 1; row <= ranked.count(market); ++row) {
-    if (SafeFloat(ranked.at(row, PriceColumn::Label, market)) == line) return true;
+    if (ranked.at(row, PriceColumn::Label, market).value() == line) return true;
   }
   return false;
 }
@@ -32,9 +32,9 @@ bool IsRepeat(const RankedTable& ranked, Market market, const std::string& label
 // ties, and a sum of 1 or less never displaces the choice.
 int SmallestSum(const PriceTable& prices, Market market, int first) {
   int chosen = first;
-  double best = SafeFloat(prices.row(first, PriceColumn::Sum, market));
+  double best = prices.row(first, PriceColumn::Sum, market).value();
   for (int j = first + 1; j <= MarketRowCount; ++j) {
-    const double v = SafeFloat(prices.row(j, PriceColumn::Sum, market));
+    const double v = prices.row(j, PriceColumn::Sum, market).value();
     if (v < best && v > 1) {
       chosen = j;
       best = v;
@@ -65,25 +65,27 @@ void RankMarket(PriceTable& prices, Market market, RankedTable& ranked) {
   }
 }
 
-double ScaledPrice(const std::string& priceText, const std::string& sumText,
-                   const std::string& totalWaterText) {
+double ScaledPrice(const TextCell& price, const TextCell& sum, Extended totalWater) {
   // The water stays in extended precision as parsed; only the quotient is
   // stored, and it is that double which is rounded to two decimals.
-  const Extended water = StrictFloat(totalWaterText);
-  const Extended product = CheckedExtended(SafeFloat(priceText) * water);
-  return RoundDigits(2, StoreDouble(Quotient(product, SafeFloat(sumText))));
+  const Extended product = CheckedExtended(price.value() * totalWater);
+  return RoundDigits(2, StoreDouble(Quotient(product, sum.value())));
 }
 
 void ReportMarket(const RankedTable& ranked, Market market, const std::string& totalWaterText,
                   ConversionResult& sink, const ReportedRowHook& onRow) {
   sink.AppendReportLine(std::string(market == Market::Handicap ? HandicapHeader : TotalHeader));
   sink.AppendReportLine(std::string(ColumnHeader));
+  // Read where the first row needs it: a bad water text fails after the
+  // two header lines.
+  const Extended water = StrictFloat(totalWaterText);
   for (int n = 1; n <= ReportedRows; ++n) {
-    const std::string& sum = ranked.at(n, PriceColumn::Sum, market);
+    const TextCell& sum = ranked.at(n, PriceColumn::Sum, market);
     ReportedRow row;
-    row.home = ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, totalWaterText);
-    row.away = ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, totalWaterText);
-    row.line = RowLine(n, FloatText(row.home), ranked.at(n, PriceColumn::Label, market), FloatText(row.away));
+    row.home = ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, water);
+    row.away = ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, water);
+    row.line = RowLine(n, FloatText(row.home), ranked.at(n, PriceColumn::Label, market).text(),
+                       FloatText(row.away));
     if (onRow) onRow(n, row);
     sink.AppendReportLine(std::move(row.line));
   }

@@ -15,13 +15,13 @@
 // 80 text cells indexed [row 1..10][column 1..4][market], with the count of
 // filled rows per market. Rows fill from 1 upward and never move.
 struct RankedTable {
-  std::array<std::string, MarketRowCount * PriceColumnCount * 2> cells;
+  std::array<TextCell, MarketRowCount * PriceColumnCount * 2> cells;
   std::array<int, 2> counts{};
 
-  std::string& at(int row, PriceColumn column, Market market) {
+  TextCell& at(int row, PriceColumn column, Market market) {
     return cells[Index(row, column, market)];
   }
-  const std::string& at(int row, PriceColumn column, Market market) const {
+  const TextCell& at(int row, PriceColumn column, Market market) const {
     return cells[Index(row, column, market)];
   }
   int& count(Market market) { return counts[static_cast<int>(market) - 1]; }
@@ -44,10 +44,10 @@ extern const std::string_view HandicapHeader;  // "------------------亚洲盘�
 extern const std::string_view TotalHeader;     // "------------------大小球盘口---------------------------  "
 extern const std::string_view ColumnHeader;    // "序号     主水               盘口               客水  "
 
-// One price of a ranked row scaled to the total water:
-// RoundDigits(2, price × W ÷ sum) as a double. Parses the water text itself.
-double ScaledPrice(const std::string& priceText, const std::string& sumText,
-                   const std::string& totalWaterText);
+// One price of a ranked row scaled to the total water W:
+// RoundDigits(2, price × W ÷ sum), the product in extended, the quotient
+// stored as a double. Throws Overflow, DivisionByZero or InvalidOperation.
+double ScaledPrice(const TextCell& price, const TextCell& sum, Extended totalWater);
 
 // One row of a market's report: the two scaled prices and the line that
 // prints them.

@@ -100,6 +100,16 @@ bool ReadDecimalText(std::string_view text, DecimalText& d) {
   return SkipBlanks(text, i) == text.size();
 }
 
+// digits × 10^scale rounded once to extended, when 10^|scale| is exact and so
+// the product or quotient of two exact operands; false otherwise. Whatever
+// form a decimal is written in, its value comes out the same.
+bool ScaledExactly(uint64_t digits, long long scale, Extended& value) {
+  if (scale <= -ExactPowers || scale >= ExactPowers) return false;
+  const Extended whole = digits;
+  value = scale >= 0 ? whole * PowersOfTen[scale] : whole / PowersOfTen[-scale];
+  return true;
+}
+
 // The text's exact value rounded once to extended; infinite beyond the
 // extended range. Up to 19 digits scaled by at most 10^27 this is one
 // product or quotient of exact operands, which is how the engine's own
@@ -109,10 +119,8 @@ bool ReadDecimalText(std::string_view text, DecimalText& d) {
 Extended MagnitudeOf(const DecimalText& d) {
   if (d.significant == 0) return 0;
   const long long scale = d.exponent - static_cast<long long>(d.fractionDigits);
-  if (d.significant <= 19 && scale > -ExactPowers && scale < ExactPowers) {
-    const Extended digits = d.leading;
-    return scale >= 0 ? digits * PowersOfTen[scale] : digits / PowersOfTen[-scale];
-  }
+  Extended magnitude = 0;
+  if (d.significant <= 19 && ScaledExactly(d.leading, scale, magnitude)) return magnitude;
   const std::string plain = std::string(d.mantissa) + "e" + std::to_string(d.exponent);
   return strtold_l(plain.c_str(), nullptr, CLocale());
 }
@@ -132,8 +140,9 @@ bool ReadFloat(std::string_view text, Extended& value) {
 // 0.d × 10^N with d of 1 to 15 digits, its first and last not 0.
 struct DecimalForm {
   bool negative = false;
-  std::string digits;  // empty for zero
-  int exponent = 0;    // N
+  uint64_t digits = 0;  // d as a whole number; 0 for zero
+  int count = 0;        // how many digits d has
+  int exponent = 0;     // N
 };
 
 // The first 18 significant digits of a magnitude, exactly rounded to
@@ -245,42 +254,66 @@ DecimalForm DecimalFormOf(Extended x) {
       ++form.exponent;
     }
   }
-  std::string digits = std::to_string(fifteen);
-  digits.erase(digits.find_last_not_of('0') + 1);
-  form.digits = std::move(digits);
+  form.count = 15;
+  for (; fifteen % 10 == 0; fifteen /= 10) --form.count;
+  form.digits = fifteen;
   return form;
 }
 
+// The form's digits as characters, the first digit first.
+std::string_view DigitsOf(const DecimalForm& form, std::array<char, 15>& buffer) {
+  uint64_t rest = form.digits;
+  for (int i = form.count; i-- > 0; rest /= 10) buffer[i] = static_cast<char>('0' + rest % 10);
+  return {buffer.data(), static_cast<size_t>(form.count)};
+}
+
 // The plain decimal text of a form: "0.00001234", "123456789012346000".
+// Its length is known before it is written, so it is allocated once; a
+// double's plain text runs to hundreds of zeros, which RoundDigits meets.
 std::string PlainText(const DecimalForm& form) {
-  std::string text = form.negative ? "-" : "";
+  std::array<char, 15> buffer;
+  const std::string_view digits = DigitsOf(form, buffer);
   const int n = form.exponent;
-  const int count = static_cast<int>(form.digits.size());
+  const int length = n <= 0 ? 2 - n + form.count : n >= form.count ? n : form.count + 1;
+  std::string text;
+  text.reserve(length + 1);
+  if (form.negative) text += '-';
   if (n <= 0) {
     text += "0.";
     text.append(-n, '0');
-    text += form.digits;
-  } else if (n >= count) {
-    text += form.digits;
-    text.append(n - count, '0');
+    text += digits;
+  } else if (n >= form.count) {
+    text += digits;
+    text.append(n - form.count, '0');
   } else {
-    text += form.digits.substr(0, n);
+    text += digits.substr(0, n);
     text += '.';
-    text += form.digits.substr(n);
+    text += digits.substr(n);
   }
   return text;
 }
 
 std::string ExponentText(const DecimalForm& form) {
-  std::string text = form.negative ? "-" : "";
-  text += form.digits[0];
-  if (form.digits.size() > 1) {
+  std::array<char, 15> buffer;
+  const std::string_view digits = DigitsOf(form, buffer);
+  std::string text;
+  text.reserve(24);
+  if (form.negative) text += '-';
+  text += digits[0];
+  if (form.count > 1) {
     text += '.';
-    text += form.digits.substr(1);
+    text += digits.substr(1);
   }
   text += 'E';
   text += std::to_string(form.exponent - 1);
   return text;
+}
+
+// The text FloatText writes for a finite value's form.
+std::string TextOf(const DecimalForm& form) {
+  if (form.count == 0) return "0";
+  if (form.exponent > 15 || form.exponent < -3) return ExponentText(form);
+  return PlainText(form);
 }
 
 // Adds one to a string of decimal digits; false when it overflows (all nines).
@@ -318,10 +351,26 @@ double ValueOfText(const std::string& text) { return StoreDouble(StrictFloat(tex
 std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  return TextOf(DecimalFormOf(x));
+}
+
+TextCell TextCell::Of(Extended x) {
+  if (!std::isfinite(x)) return TextCell(FloatText(x));
   const DecimalForm form = DecimalFormOf(x);
-  if (form.digits.empty()) return "0";
-  if (form.exponent > 15 || form.exponent < -3) return ExponentText(form);
-  return PlainText(form);
+  TextCell cell;
+  cell.m_text = TextOf(form);
+  // The text's digits scaled as SafeFloat scales them: both round the same
+  // decimal once, so they agree to the bit. The scale is at most 10^42 here,
+  // far inside the double range; texts beyond the exact powers are read back.
+  Extended magnitude = 0;
+  if (form.count == 0) {
+    cell.m_value = 0;
+  } else if (ScaledExactly(form.digits, form.exponent - form.count, magnitude)) {
+    cell.m_value = static_cast<double>(form.negative ? -magnitude : magnitude);
+  } else {
+    cell.m_value = SafeFloat(cell.m_text);
+  }
+  return cell;
 }
 
 Extended StrictFloat(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/float_faults.h"
 
@@ -33,6 +34,29 @@ Extended StrictFloat(std::string_view text);
 // value lies beyond the double range. Never fails.
 //   "abc" -> 0   "0/0.5" -> 0   "1E400" -> 0   "1E-400" -> 0
 double SafeFloat(std::string_view text);
+
+// A text cell of the stages with the number SafeFloat reads from it. The
+// ranking compares each sum a dozen times and the report reads the prices
+// again; the value is read once, when the cell is made, and a cell cannot be
+// made with a value its text does not give.
+class TextCell {
+ public:
+  TextCell() = default;
+  // Any text, read once by SafeFloat. Implicit, so that a label or a hand-made
+  // cell can be assigned as the text it is.
+  TextCell(std::string text) : m_text(std::move(text)), m_value(SafeFloat(m_text)) {}
+  TextCell(const char* text) : TextCell(std::string(text)) {}
+
+  // FloatText(x), its value found from the digits without parsing the text.
+  static TextCell Of(Extended x);
+
+  const std::string& text() const { return m_text; }
+  double value() const { return m_value; }
+
+ private:
+  std::string m_text;
+  double m_value = 0;
+};
 
 // x rounded to `count` decimals, half away from zero, on the digits of
 // FloatText(x) rather than on x's exact value. A value whose text has no

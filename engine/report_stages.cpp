@@ -11,14 +11,17 @@ std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
   std::vector<RankedRow> rows;
   for (int n = 1; n <= ranked.count(market); ++n) {
     RankedRow row;
-    row.label = ranked.at(n, PriceColumn::Label, market);
+    const TextCell& home = ranked.at(n, PriceColumn::Home, market);
+    const TextCell& away = ranked.at(n, PriceColumn::Away, market);
+    const TextCell& sum = ranked.at(n, PriceColumn::Sum, market);
+    row.label = ranked.at(n, PriceColumn::Label, market).text();
     row.value = LineValue(row.label);
-    row.homeText = ranked.at(n, PriceColumn::Home, market);
-    row.awayText = ranked.at(n, PriceColumn::Away, market);
-    row.sumText = ranked.at(n, PriceColumn::Sum, market);
-    row.home = SafeFloat(row.homeText);
-    row.away = SafeFloat(row.awayText);
-    row.sum = SafeFloat(row.sumText);
+    row.homeText = home.text();
+    row.awayText = away.text();
+    row.sumText = sum.text();
+    row.home = home.value();
+    row.away = away.value();
+    row.sum = sum.value();
     rows.push_back(std::move(row));
   }
   return rows;

@@ -76,7 +76,7 @@ TEST(ConversionReport, ScaledPricesAreTheOnesTheReportLinesPrint) {
       if (n > ReportedRows) continue;
       EXPECT_EQ(report.reportLines[firstLine + n - 1],
                 Line(n, FloatText(*row.scaledHome).c_str(), row.label.c_str(), FloatText(*row.scaledAway).c_str()));
-      EXPECT_EQ(Hex(*row.scaledHome), Hex(ScaledPrice(row.homeText, row.sumText, "3.9")));
+      EXPECT_EQ(Hex(*row.scaledHome), Hex(ScaledPrice(row.homeText, row.sumText, StrictFloat("3.9"))));
     }
   }
 }

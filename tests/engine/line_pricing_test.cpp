@@ -39,11 +39,11 @@ TEST(PriceRungs, PricesEachRungFromWinPushAndLose) {
         SCOPED_TRACE(testing::Message() << "market " << static_cast<int>(market) << " base line "
                                         << baseLine << " rung " << rung);
         const auto& row = rows[rung - 1];
-        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Home, market), row.home);
-        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Label, market),
+        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Home, market).text(), row.home);
+        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Label, market).text(),
                   ladder.label(baseLine, rung, market));
-        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Away, market), row.away);
-        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Sum, market), row.sum);
+        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Away, market).text(), row.away);
+        EXPECT_EQ(prices.at(baseLine, rung, PriceColumn::Sum, market).text(), row.sum);
       }
     }
   }
@@ -91,8 +91,8 @@ TEST(PriceRungs, FailsAtTheFirstZeroDenominator) {
 
 TEST(PriceRungs, TinyProbabilitiesGiveExponentFormPrices) {
   PriceTable prices = PriceRungs(UniformOutcomes(1e-16, 0.5, 0.5), BuildLineLadder(1.62, 0.85));
-  EXPECT_EQ(prices.at(1, 1, PriceColumn::Home, Market::Handicap), "1E16");
-  EXPECT_EQ(prices.at(1, 1, PriceColumn::Sum, Market::Handicap), "1E16");
+  EXPECT_EQ(prices.at(1, 1, PriceColumn::Home, Market::Handicap).text(), "1E16");
+  EXPECT_EQ(prices.at(1, 1, PriceColumn::Sum, Market::Handicap).text(), "1E16");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ PriceTable PricesFor(double home, double away) {
 std::vector<std::string> RankedLabels(const RankedTable& ranked, Market market) {
   std::vector<std::string> labels;
   for (int row = 1; row <= ranked.count(market); ++row) {
-    labels.push_back(ranked.at(row, PriceColumn::Label, market));
+    labels.push_back(ranked.at(row, PriceColumn::Label, market).text());
   }
   return labels;
 }
@@ -46,8 +46,8 @@ TEST(RankMarket, SortsByTheSumOfPricesAndDropsTheRepeatedHalfLine) {
     SCOPED_TRACE(static_cast<int>(row.market));
     for (int position = 1; position <= MarketRowCount; ++position) {
       SCOPED_TRACE(position);
-      EXPECT_EQ(prices.row(position, PriceColumn::Label, row.market), row.labels[position - 1]);
-      EXPECT_NEAR(SafeFloat(prices.row(position, PriceColumn::Sum, row.market)), row.sums[position - 1],
+      EXPECT_EQ(prices.row(position, PriceColumn::Label, row.market).text(), row.labels[position - 1]);
+      EXPECT_NEAR(prices.row(position, PriceColumn::Sum, row.market).value(), row.sums[position - 1],
                   5e-5);
     }
     RankedTable ranked;
@@ -75,7 +75,7 @@ TEST(RankMarket, TiesKeepTheEarlierRowAndOnlyNumericLabelsRepeat) {
   // choice, so they come last, in the order the swaps leave them.
   EXPECT_EQ(RankedLabels(ranked, Market::Total),
             (std::vector<std::string>{"-0/0.5", "0/0.5", "0.5", "0", "0", "-0/0.5", "1", "1.5"}));
-  EXPECT_EQ(ranked.at(3, PriceColumn::Home, Market::Total), "1");  // the first 0.5 stays
+  EXPECT_EQ(ranked.at(3, PriceColumn::Home, Market::Total).text(), "1");  // the first 0.5 stays
 }
 
 TEST(ReportMarket, ScalesTheTopThreeToTheTotalWater) {
@@ -134,9 +134,9 @@ TEST(ReportMarket, FailsAtTheRowItIsForming) {
 }
 
 TEST(ScaledPrice, AddsUpToTheWaterBeforeRounding) {
-  EXPECT_EQ(ScaledPrice("2", "4", "3.9"), 1.95);
-  EXPECT_EQ(ScaledPrice("1", "3", "3.9"), 1.3);
-  EXPECT_EQ(ScaledPrice("2.00809", "4", "4"), 2.01);
+  EXPECT_EQ(ScaledPrice("2", "4", StrictFloat("3.9")), 1.95);
+  EXPECT_EQ(ScaledPrice("1", "3", StrictFloat("3.9")), 1.3);
+  EXPECT_EQ(ScaledPrice("2.00809", "4", 4), 2.01);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(RunMarketConversion, ReportsTenLinesOnTheModelsGrid) {
   for (int i : {0, 1, 5, 6}) EXPECT_EQ(report.reportLines[i], window.reportLines[i]);  // headers
   for (Market market : Markets) {
     ASSERT_EQ(report.rows(market).size(), 9u);
-    EXPECT_EQ(report.rows(market)[0].label, RankModelLines(*report.model).at(1, PriceColumn::Label, market));
+    EXPECT_EQ(report.rows(market)[0].label, RankModelLines(*report.model).at(1, PriceColumn::Label, market).text());
     EXPECT_TRUE(report.rows(market)[2].scaledHome.has_value());
   }
 }

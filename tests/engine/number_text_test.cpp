@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "tests/engine/library_number_text.h"
 #include "tests/engine/test_support.h"
@@ -149,6 +150,46 @@ TEST(SafeFloat, ReadsBackEveryTextFloatTextWrites) {
     SCOPED_TRACE(text);
     ASSERT_EQ(FloatText(SafeFloat(text)), text);
   }
+}
+
+// A cell made from a number holds FloatText's text and exactly what
+// SafeFloat reads from it, at every exponent the extended format has: the
+// cells that cannot be scaled exactly are read back, the rest scaled.
+TEST(TextCell, OfANumberAgreesWithItsTextReadBack) {
+  std::vector<Extended> values = {0.0L, -0.0L, 1, -1, 0.92L, 1.0L / 3, 2.33333333333333L, 1e15L, 1e-5L,
+                                  123456789012345678.0L, 1e-300L, 1e300L, 1e400L, -1e-400L,
+                                  std::numeric_limits<Extended>::max(), std::numeric_limits<Extended>::denorm_min(),
+                                  std::numeric_limits<Extended>::infinity(),
+                                  std::numeric_limits<Extended>::quiet_NaN()};
+  uint64_t state = 6789;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    // Significands of 64 bits at exponents from 2^-80 to 2^80, where the
+    // engine's prices and sums lie, and every tenth across the whole range.
+    const int exponent = i % 10 == 0 ? static_cast<int>(state % 32000) - 16000 : static_cast<int>(state % 161) - 80;
+    values.push_back(std::ldexp(static_cast<Extended>(state | 1ULL << 63), exponent - 63) * (i % 2 ? -1 : 1));
+  }
+  for (Extended x : values) {
+    const std::string text = FloatText(x);
+    SCOPED_TRACE(text);
+    const TextCell cell = TextCell::Of(x);
+    ASSERT_EQ(cell.text(), text);
+    ASSERT_EQ(Hex(cell.value()), Hex(SafeFloat(text)));
+  }
+}
+
+TEST(TextCell, OfATextReadsItOnce) {
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {{"", 0}, {"0/0.5", 0}, {"-1.5", -1.5}, {"abc", 0}, {"1E400", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const TextCell cell = row.text;
+    EXPECT_EQ(cell.text(), row.text);
+    EXPECT_EQ(Hex(cell.value()), Hex(row.value));
+  }
+  EXPECT_EQ(TextCell().value(), 0);
 }
 
 TEST(RoundDigits, RoundsTheFifteenDigitTextHalfAwayFromZero) {
