@@ -26,9 +26,11 @@ struct SideShares {
 };
 SideShares LineShares(const ModelGrid& grid, Market market, double line);
 
-// The same from the grid's masses by goal difference and total, which the fit
-// forms once per evaluation and uses for every market.
+// The same from the grid's masses by goal difference and total, formed once
+// for every market, or from the columns of a Dixon–Coles grid, as the fit
+// evaluates them.
 SideShares SharesOnMasses(const MeasureMasses& masses, Market market, double line);
+SideShares SharesOnColumns(const ColumnGrid& grid, Market market, double line);
 
 // A line as text: a number ("-0.75", "2.5") or a quarter-line label as the
 // report prints it ("-0.5/1" = −0.75, "2/2.5" = 2.25, "-0/0.5" = −0.25);

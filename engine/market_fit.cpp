@@ -59,7 +59,7 @@ struct Residuals {
 
   int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
     const FittedModel model = mapping(x);
-    const ModelShares shares = SharesOf(DixonColesMasses(model.lambda, model.mu, model.rho), *targets);
+    const ModelShares shares = SharesOf(ColumnGrid(model.lambda, model.mu, model.rho), *targets);
     const std::array<double, 7> market = MarketShares(*targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
     return 0;
@@ -79,28 +79,40 @@ struct Residuals {
 
 }  // namespace
 
+namespace {
+
+// The shares of the 1X2 outcomes and of every quote given, from any form of
+// the grid that splits a measure and prices a line.
+template <class Grid>
+ModelShares SharesOfGrid(const Grid& grid, const FitTargets& targets,
+                         SideShares (*lineShares)(const Grid&, Market, double)) {
+  ModelShares shares;
+  const MeasureSplit match = SplitOf(grid, Measure::Difference, 0);
+  shares.values[0] = match.above;
+  shares.values[1] = match.at;
+  shares.values[2] = match.below;
+  shares.count = 3;
+  for (const auto& target : {targets.total, targets.handicap}) {
+    if (!target) continue;
+    const SideShares side = lineShares(grid, target->market, target->line);
+    shares.values[shares.count++] = side.home;
+    shares.values[shares.count++] = side.away;
+  }
+  return shares;
+}
+
+}  // namespace
+
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets) {
   return SharesOf(MassesOf(grid), targets);
 }
 
 ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets) {
-  ModelShares shares;
-  double home = 0, draw = masses.difference[GoalLimit], away = 0;
-  for (int d = 1; d <= GoalLimit; ++d) {
-    home += masses.difference[GoalLimit + d];
-    away += masses.difference[GoalLimit - d];
-  }
-  shares.values[0] = home;
-  shares.values[1] = draw;
-  shares.values[2] = away;
-  shares.count = 3;
-  for (const auto& target : {targets.total, targets.handicap}) {
-    if (!target) continue;
-    const SideShares side = SharesOnMasses(masses, target->market, target->line);
-    shares.values[shares.count++] = side.home;
-    shares.values[shares.count++] = side.away;
-  }
-  return shares;
+  return SharesOfGrid(masses, targets, SharesOnMasses);
+}
+
+ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets) {
+  return SharesOfGrid(grid, targets, SharesOnColumns);
 }
 
 FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) {

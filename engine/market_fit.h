@@ -44,3 +44,4 @@ struct ModelShares {
 };
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
 ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets);
+ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets);

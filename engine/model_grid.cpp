@@ -20,22 +20,6 @@ PoissonColumn Column(double lambda) {
   return p;
 }
 
-// The masses of the uncorrected product grid, row by row of away goals: each
-// row adds to a run of neighbouring indices, which the compiler vectorises.
-MeasureMasses ProductMasses(const PoissonColumn& home, const PoissonColumn& away) {
-  MeasureMasses masses;
-  for (int a = 0; a < GoalCount; ++a) {
-    double* difference = &masses.difference[GoalLimit - a];
-    double* total = &masses.total[a];
-    for (int h = 0; h < GoalCount; ++h) {
-      const double q = home[h] * away[a];
-      difference[h] += q;
-      total[h] += q;
-    }
-  }
-  return masses;
-}
-
 }  // namespace
 
 RhoRange DixonColesRhoRange(double lambda, double mu) {
@@ -71,21 +55,52 @@ MeasureMasses MassesOf(const ModelGrid& grid) {
   return masses;
 }
 
-MeasureMasses DixonColesMasses(double lambda, double mu, double rho) {
-  const PoissonColumn home = Column(lambda);
-  const PoissonColumn away = Column(mu);
-  MeasureMasses masses = ProductMasses(home, away);
-  // What the four corrected cells add to their measures: (0,0) and (1,1) to
-  // the draw, (0,1) and (1,0) to the differences −1 and +1.
-  const double c00 = -lambda * mu * rho * home[0] * away[0];
-  const double c01 = lambda * rho * home[0] * away[1];
-  const double c10 = mu * rho * home[1] * away[0];
-  const double c11 = -rho * home[1] * away[1];
-  masses.difference[GoalLimit] += c00 + c11;
-  masses.difference[GoalLimit - 1] += c01;
-  masses.difference[GoalLimit + 1] += c10;
-  masses.total[0] += c00;
-  masses.total[1] += c01 + c10;
-  masses.total[2] += c11;
-  return masses;
+MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
+  const bool difference = measure == Measure::Difference;
+  const auto& mass = difference ? masses.difference : masses.total;
+  const int size = static_cast<int>(mass.size());
+  // Index of the first measure above x, and of x itself when x is whole.
+  const double at = x + (difference ? GoalLimit : 0);
+  const int above = std::clamp(static_cast<int>(std::floor(at)) + 1, 0, size);
+  const bool whole = at == std::floor(at) && at >= 0 && at < size;
+  const int below = whole ? above - 1 : above;
+  MeasureSplit split;
+  for (int i = 0; i < std::min(below, size); ++i) split.below += mass[i];
+  if (whole) split.at = mass[below];
+  for (int i = above; i < size; ++i) split.above += mass[i];
+  return split;
+}
+
+ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lambda)), m_away(Column(mu)) {
+  for (int k = 0; k < GoalCount; ++k) m_homeBelow[k + 1] = m_homeBelow[k] + m_home[k];
+  for (int k = GoalCount; k-- > 0;) m_homeFrom[k] = m_homeFrom[k + 1] + m_home[k];
+  m_corrections = {{{0, 0, -lambda * mu * rho * m_home[0] * m_away[0]},
+                    {0, 1, lambda * rho * m_home[0] * m_away[1]},
+                    {1, 0, mu * rho * m_home[1] * m_away[0]},
+                    {1, 1, -rho * m_home[1] * m_away[1]}}};
+}
+
+MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
+  const bool difference = measure == Measure::Difference;
+  // Measures are whole: with t the first not below x, home goals h below k
+  // (k = t + a for the difference, t − a for the total) put a score of away
+  // goals a below x, h = k puts it at x when x is whole, and the rest above.
+  // Points far outside the grid are brought in to where nothing changes.
+  const double t = std::clamp(std::ceil(x), -2.0 * GoalCount, 3.0 * GoalCount);
+  const int first = static_cast<int>(t);
+  const bool whole = t == x;
+  const auto index = [](int k) { return std::clamp(k, 0, GoalCount); };
+  MeasureSplit split;
+  for (int a = 0; a < GoalCount; ++a) {
+    const int k = difference ? first + a : first - a;
+    const double q = m_away[a];
+    split.below += q * m_homeBelow[index(k)];
+    if (whole && k >= 0 && k < GoalCount) split.at += q * m_home[k];
+    split.above += q * m_homeFrom[index(whole ? k + 1 : k)];
+  }
+  for (const Correction& c : m_corrections) {
+    const int m = difference ? c.home - c.away : c.home + c.away;
+    (m < x ? split.below : m == x ? split.at : split.above) += c.delta;
+  }
+  return split;
 }

@@ -42,7 +42,39 @@ struct MeasureMasses {
 };
 MeasureMasses MassesOf(const ModelGrid& grid);
 
-// The same masses straight from λ, μ and ρ without keeping the grid, for the
-// fit, which needs them dozens of times per match. Equal to MassesOf the grid
-// up to rounding in the last bits.
-MeasureMasses DixonColesMasses(double lambda, double mu, double rho);
+// The grid's mass on either side of a point x of a measure and at x itself
+// (0 unless x is whole): above x the home (over) side wins, at x the stake
+// comes back, below x the away (under) side wins.
+struct MeasureSplit {
+  double above = 0, at = 0, below = 0;
+};
+
+// The measure a market settles on: the goal difference h − a for the
+// handicap, the total h + a for the totals.
+enum class Measure { Difference, Total };
+
+// The split of MassesOf(grid) at x.
+MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
+
+// The Dixon–Coles grid kept as its two Poisson columns and the four
+// corrections, for the fit, which asks dozens of times per match how the grid
+// splits at a point. With the home column's partial sums each split is a sum
+// over the away goals, 16 products where the grid has 256 cells. Equal to
+// SplitOf the grid's masses up to rounding in the last bits.
+class ColumnGrid {
+ public:
+  ColumnGrid(double lambda, double mu, double rho);
+  MeasureSplit Split(Measure measure, double x) const;
+
+ private:
+  struct Correction {
+    int home, away;
+    double delta;
+  };
+  PoissonColumn m_home, m_away;
+  // Σ p_h over h < k and over h ≥ k, for k = 0..GoalCount.
+  std::array<double, GoalCount + 1> m_homeBelow{}, m_homeFrom{};
+  std::array<Correction, 4> m_corrections{};
+};
+
+inline MeasureSplit SplitOf(const ColumnGrid& grid, Measure measure, double x) { return grid.Split(measure, x); }

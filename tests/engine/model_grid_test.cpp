@@ -55,21 +55,32 @@ TEST(DixonColesRhoRange, KeepsEveryCorrectedCellAtOrAboveZero) {
   }
 }
 
-TEST(DixonColesMasses, AreTheGridsMassesByDifferenceAndTotal) {
+// The columns split the grid as its masses do, at whole and half points of
+// both measures, inside the grid and beyond either edge.
+TEST(ColumnGrid, SplitsTheGridAsItsMassesDo) {
+  const double points[] = {-40, -15.5, -15, -2, -1, -0.5, 0, 0.5, 1, 2, 2.5, 3, 14.5, 15, 29.5, 30, 31, 60};
   for (double rho : {0.0, -0.13, 0.2}) {
-    SCOPED_TRACE(rho);
-    const MeasureMasses direct = DixonColesMasses(1.9, 0.7, rho);
-    const MeasureMasses summed = MassesOf(DixonColesGrid(1.9, 0.7, rho));
-    for (size_t i = 0; i < direct.total.size(); ++i) {
-      EXPECT_NEAR(direct.total[i], summed.total[i], 1e-16) << "total " << i;
-      EXPECT_NEAR(direct.difference[i], summed.difference[i], 1e-16) << "difference " << i - GoalLimit;
+    const MeasureMasses masses = MassesOf(DixonColesGrid(1.9, 0.7, rho));
+    const ColumnGrid columns(1.9, 0.7, rho);
+    for (Measure measure : {Measure::Difference, Measure::Total}) {
+      for (double x : points) {
+        SCOPED_TRACE(testing::Message() << "rho " << rho << " measure " << static_cast<int>(measure) << " x " << x);
+        const MeasureSplit expected = SplitOf(masses, measure, x), split = columns.Split(measure, x);
+        EXPECT_NEAR(split.above, expected.above, 1e-15);
+        EXPECT_NEAR(split.at, expected.at, 1e-15);
+        EXPECT_NEAR(split.below, expected.below, 1e-15);
+      }
     }
   }
-  // Dixon–Coles moves mass between the low scores without moving the means.
-  const MeasureMasses poisson = DixonColesMasses(1.9, 0.7, 0), corrected = DixonColesMasses(1.9, 0.7, -0.13);
+}
+
+// Dixon–Coles moves mass between the low scores without moving the means.
+TEST(DixonColesGrid, MovesMassBetweenTheLowScoresOnly) {
+  const MeasureMasses poisson = MassesOf(DixonColesGrid(1.9, 0.7, 0));
+  const MeasureMasses corrected = MassesOf(DixonColesGrid(1.9, 0.7, -0.13));
   double meanShift = 0;
   for (size_t i = 0; i < poisson.total.size(); ++i) meanShift += i * (corrected.total[i] - poisson.total[i]);
-  EXPECT_NEAR(meanShift, 0, 1e-16);
+  EXPECT_NEAR(meanShift, 0, 1e-15);
   EXPECT_GT(corrected.difference[GoalLimit], poisson.difference[GoalLimit]);  // more draws for ρ < 0
 }
 
@@ -117,13 +128,13 @@ TEST(LineShares, AreTheReciprocalsOfTheLaddersFairPrices) {
   const PriceTable prices = PriceRungs(TallyOutcomes(grid, ladder), ladder);
   for (Market market : Markets) {
     for (int row = 1; row <= MarketRowCount; ++row) {
-      const std::string& label = prices.row(row, PriceColumn::Label, market);
+      const std::string& label = prices.row(row, PriceColumn::Label, market).text();
       SCOPED_TRACE(label);
       const std::optional<double> line = LineFromText(label);
       ASSERT_TRUE(line);
       const SideShares shares = LineShares(grid, market, *line);
-      EXPECT_NEAR(shares.home, 1 / SafeFloat(prices.row(row, PriceColumn::Home, market)), 1e-10);
-      EXPECT_NEAR(shares.away, 1 / SafeFloat(prices.row(row, PriceColumn::Away, market)), 1e-10);
+      EXPECT_NEAR(shares.home, 1 / prices.row(row, PriceColumn::Home, market).value(), 1e-10);
+      EXPECT_NEAR(shares.away, 1 / prices.row(row, PriceColumn::Away, market).value(), 1e-10);
     }
   }
 }
