@@ -44,8 +44,11 @@ int SmallestSum(const PriceTable& prices, Market market, int first) {
 }
 
 std::string RowLine(int n, const std::string& home, const std::string& label, const std::string& away) {
-  return "  " + std::to_string(n) + std::string(11, ' ') + home + std::string(14, ' ') + label +
-         std::string(16, ' ') + away;
+  std::string line;
+  line.reserve(48 + home.size() + label.size() + away.size());
+  line.append(2, ' ').append(std::to_string(n)).append(11, ' ').append(home);
+  line.append(14, ' ').append(label).append(16, ' ').append(away);
+  return line;
 }
 
 }  // namespace
@@ -56,9 +59,10 @@ void RankMarket(PriceTable& prices, Market market, RankedTable& ranked) {
     const int chosen = SmallestSum(prices, market, i);
     if (!IsRepeat(ranked, market, prices.row(chosen, PriceColumn::Label, market))) {
       const int row = ++ranked.count(market);
+      // The chosen row is swapped to position i below and never read again.
       for (int c = 1; c <= PriceColumnCount; ++c) {
         const auto column = static_cast<PriceColumn>(c);
-        ranked.at(row, column, market) = prices.row(chosen, column, market);
+        ranked.at(row, column, market) = std::move(prices.row(chosen, column, market));
       }
     }
     if (chosen > i) SwapRows(prices, i, chosen, market);

@@ -31,6 +31,13 @@ constexpr auto PowersOfTen = PowersOf<Extended>(10);
 // 5^0 .. 5^27, the odd parts of the same powers, for FloatText's whole-number
 // scaling.
 constexpr auto PowersOfFive = PowersOf<uint64_t>(5);
+// 10^0 .. 10^19, every power of ten a 64-bit whole number holds.
+constexpr auto WholePowersOfTen = [] {
+  std::array<uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 // The C locale, so that the C library reads "." as the decimal point
 // whatever locale the program runs in (the window takes the user's).
@@ -260,53 +267,87 @@ DecimalForm DecimalFormOf(Extended x) {
   return form;
 }
 
+// "00" "01" ... "99": two digits per division.
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // The form's digits as characters, the first digit first.
-std::string_view DigitsOf(const DecimalForm& form, std::array<char, 15>& buffer) {
+std::array<char, 15> DigitsOf(const DecimalForm& form) {
+  std::array<char, 15> out{};
   uint64_t rest = form.digits;
-  for (int i = form.count; i-- > 0; rest /= 10) buffer[i] = static_cast<char>('0' + rest % 10);
-  return {buffer.data(), static_cast<size_t>(form.count)};
+  int i = form.count;
+  for (; i >= 2; rest /= 100) {
+    i -= 2;
+    std::memcpy(&out[i], &DigitPairs[2 * (rest % 100)], 2);
+  }
+  if (i == 1) out[0] = static_cast<char>('0' + rest);
+  return out;
 }
 
 // The plain decimal text of a form: "0.00001234", "123456789012346000".
-// Its length is known before it is written, so it is allocated once; a
-// double's plain text runs to hundreds of zeros, which RoundDigits meets.
+// The text is made at its full length filled with zeros, which are the
+// padding on either side, and the digits are copied into it: one
+// allocation, however long. A double's plain text runs to hundreds of
+// zeros, which RoundDigits meets.
 std::string PlainText(const DecimalForm& form) {
-  std::array<char, 15> buffer;
-  const std::string_view digits = DigitsOf(form, buffer);
-  const int n = form.exponent;
-  const int length = n <= 0 ? 2 - n + form.count : n >= form.count ? n : form.count + 1;
-  std::string text;
-  text.reserve(length + 1);
-  if (form.negative) text += '-';
+  const int n = form.exponent, count = form.count;
+  const int length = n <= 0 ? 2 - n + count : n >= count ? n : count + 1;
+  std::string text(length + (form.negative ? 1 : 0), '0');
+  char* out = text.data();
+  if (form.negative) *out++ = '-';
+  const std::array<char, 15> digits = DigitsOf(form);
   if (n <= 0) {
-    text += "0.";
-    text.append(-n, '0');
-    text += digits;
-  } else if (n >= form.count) {
-    text += digits;
-    text.append(n - form.count, '0');
+    out[1] = '.';
+    std::memcpy(out + 2 - n, digits.data(), count);
+  } else if (n >= count) {
+    std::memcpy(out, digits.data(), count);
   } else {
-    text += digits.substr(0, n);
-    text += '.';
-    text += digits.substr(n);
+    std::memcpy(out, digits.data(), n);
+    out[n] = '.';
+    std::memcpy(out + n + 1, digits.data() + n, count - n);
   }
   return text;
 }
 
+// "d.dddE±N": the first digit, the rest after a point, and the exponent.
 std::string ExponentText(const DecimalForm& form) {
-  std::array<char, 15> buffer;
-  const std::string_view digits = DigitsOf(form, buffer);
+  const std::array<char, 15> digits = DigitsOf(form);
   std::string text;
   text.reserve(24);
   if (form.negative) text += '-';
   text += digits[0];
   if (form.count > 1) {
     text += '.';
-    text += digits.substr(1);
+    text.append(digits.data() + 1, form.count - 1);
   }
   text += 'E';
   text += std::to_string(form.exponent - 1);
   return text;
+}
+
+// Whole and half numbers below 10^9, which every line of the ladder and most
+// rates are, written straight from their value: with at most ten digits the
+// rounding to 15 cannot touch them. False for any other value.
+bool HalvesText(Extended x, std::string& text) {
+  if (!(std::fabs(x) < 1e9L)) return false;
+  const Extended twice = x * 2;
+  const auto halves = static_cast<long long>(twice);
+  if (halves != twice) return false;
+  if (halves == 0) {
+    text = "0";
+    return true;
+  }
+  const long long magnitude = halves < 0 ? -halves : halves;
+  text = halves < 0 ? "-" : "";
+  text += std::to_string(magnitude / 2);
+  if (magnitude % 2 != 0) text += ".5";
+  return true;
 }
 
 // The text FloatText writes for a finite value's form.
@@ -346,11 +387,38 @@ std::string CarryIntoWhole(const std::string& whole) {
 
 double ValueOfText(const std::string& text) { return StoreDouble(StrictFloat(text)); }
 
+// RoundDigits on the plain text itself: cut after `count` decimals and carry
+// by hand. The digits of the form do the same faster; this is for the counts
+// beyond what they cover.
+double RoundDigitsByText(int count, double x) {
+  const std::string plain = PlainText(DecimalFormOf(x));
+  const size_t point = plain.find('.');
+  if (point == std::string::npos) return x;
+
+  std::string whole = plain.substr(0, point);
+  const std::string fraction = plain.substr(point + 1);
+  if (fraction.size() <= static_cast<size_t>(count)) return ValueOfText(plain);
+
+  std::string kept = fraction.substr(0, count);
+  if (fraction[count] >= '5' && !IncrementDigits(kept)) whole = CarryIntoWhole(whole);
+  return ValueOfText(whole + "." + kept);
+}
+
+// digits × 10^scale with the sign, as StrictFloat reads a text of that value
+// and StoreDouble stores it; for scales of 10^-15 to 10^0.
+double StoredDecimal(uint64_t digits, int scale, bool negative) {
+  Extended magnitude = 0;
+  ScaledExactly(digits, scale, magnitude);
+  return StoreDouble(negative ? -magnitude : magnitude);
+}
+
 }  // namespace
 
 std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  std::string text;
+  if (HalvesText(x, text)) return text;
   return TextOf(DecimalFormOf(x));
 }
 
@@ -388,17 +456,28 @@ double SafeFloat(std::string_view text) {
 
 double RoundDigits(int count, double x) {
   if (x == 0) return 0;
-  const std::string plain = PlainText(DecimalFormOf(x));
-  const size_t point = plain.find('.');
-  if (point == std::string::npos) return x;
-
-  std::string whole = plain.substr(0, point);
-  const std::string fraction = plain.substr(point + 1);
-  if (fraction.size() <= static_cast<size_t>(count)) return ValueOfText(plain);
-
-  std::string kept = fraction.substr(0, count);
-  if (fraction[count] >= '5' && !IncrementDigits(kept)) whole = CarryIntoWhole(whole);
-  return ValueOfText(whole + "." + kept);
+  const DecimalForm form = DecimalFormOf(x);
+  if (form.count == 0 || count < 0 || count > 15) return RoundDigitsByText(count, x);
+  // The text's decimals, and what is left of its digits once it is cut
+  // after `count` of them; the value of each is read as the text's would be.
+  const int decimals = form.count - form.exponent;
+  if (decimals <= 0) return x;
+  if (decimals <= count) return StoredDecimal(form.digits, -decimals, form.negative);
+  const int cut = decimals - count;
+  uint64_t kept = cut > form.count ? 0 : form.digits / WholePowersOfTen[cut];
+  const uint64_t next = cut - 1 >= form.count ? 0 : form.digits / WholePowersOfTen[cut - 1] % 10;
+  if (next >= 5) {
+    // Decimals of all nines carry into the whole part, which is checked
+    // against 32 bits first.
+    const uint64_t whole = kept / WholePowersOfTen[count];
+    if (kept % WholePowersOfTen[count] == WholePowersOfTen[count] - 1 && whole > std::numeric_limits<int32_t>::max()) {
+      std::string text = form.negative ? "-" : "";
+      text += std::to_string(whole);
+      throw ConversionError::NotAnInteger(text);
+    }
+    ++kept;
+  }
+  return StoredDecimal(kept, -count, form.negative);
 }
 
 double WholeTowardZero(double x) {

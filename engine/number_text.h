@@ -47,6 +47,16 @@ class TextCell {
   TextCell(std::string text) : m_text(std::move(text)), m_value(SafeFloat(m_text)) {}
   TextCell(const char* text) : TextCell(std::string(text)) {}
 
+  // A cell moved from is left empty, as a cell made from "" is.
+  TextCell(const TextCell&) = default;
+  TextCell& operator=(const TextCell&) = default;
+  TextCell(TextCell&& other) noexcept { *this = std::move(other); }
+  TextCell& operator=(TextCell&& other) noexcept {
+    m_text = std::exchange(other.m_text, std::string());
+    m_value = std::exchange(other.m_value, 0);
+    return *this;
+  }
+
   // FloatText(x), its value found from the digits without parsing the text.
   static TextCell Of(Extended x);
 

@@ -60,3 +60,36 @@ inline std::string LibraryFloatText(long double x) {
   }
   return text;
 }
+
+// RoundDigits by its definition, on strings: the plain text of FloatText's
+// digits, cut after `count` decimals, carried half away from zero, read back
+// by strtold and stored. For |x| below 2^31 and counts up to 8.
+//   (2, 1.005) -> 1.01   (2, -0.001) -> -0
+inline double LibraryRoundDigits(int count, double x) {
+  if (x == 0) return 0;
+  const std::string text = LibraryFloatText(x);
+  const bool negative = text[0] == '-';
+  // The digits and N of 0.d × 10^N, read back from the text.
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "%.14Le", std::stold(negative ? text.substr(1) : text));
+  std::string d = std::string(1, printed[0]) + std::string(printed + 2, 14);
+  d.erase(d.find_last_not_of('0') + 1);
+  const int n = std::atoi(printed + 17) + 1;
+  const int size = static_cast<int>(d.size());
+  std::string plain = n <= 0 ? "0." + std::string(-n, '0') + d
+                      : n >= size ? d + std::string(n - size, '0')
+                                  : d.substr(0, n) + "." + d.substr(n);
+  const size_t point = plain.find('.');
+  if (point == std::string::npos) return x;
+  std::string fraction = plain.substr(point + 1);
+  if (fraction.size() <= static_cast<size_t>(count)) {
+    return static_cast<double>(std::strtold(text.c_str(), nullptr));
+  }
+  const bool up = fraction[count] >= '5';
+  fraction.resize(count);
+  long long kept = std::stoll(plain.substr(0, point) + fraction) + (up ? 1 : 0);
+  std::string digits = std::to_string(kept);
+  if (digits.size() <= static_cast<size_t>(count)) digits.insert(0, count + 1 - digits.size(), '0');
+  digits.insert(digits.size() - count, ".");
+  return static_cast<double>(std::strtold(((negative ? "-" : "") + digits).c_str(), nullptr));
+}

@@ -54,6 +54,17 @@ TEST(FloatText, WritesFifteenSignificantDigitsInPlainOrExponentForm) {
   }
 }
 
+// Whole and half numbers have their own short way to text; it must give
+// what the digits would, up to where the short way stops and beyond.
+TEST(FloatText, WritesWholeAndHalfNumbersAsTheDigitsWould) {
+  std::vector<Extended> values = {1e9L - 0.5L, 1e9L, 1e9L + 0.5L, 999999999.25L, 2147483648.5L, 0.25L, -0.0L};
+  for (int k = -4000; k <= 4000; ++k) values.push_back(k / 2.0L);
+  for (Extended x : values) {
+    SCOPED_TRACE(ExtendedHex(x));
+    EXPECT_EQ(FloatText(x), LibraryFloatText(x));
+  }
+}
+
 TEST(StrictFloat, AcceptsPlainDecimalTexts) {
   const struct {
     const char* text;
@@ -190,6 +201,12 @@ TEST(TextCell, OfATextReadsItOnce) {
     EXPECT_EQ(Hex(cell.value()), Hex(row.value));
   }
   EXPECT_EQ(TextCell().value(), 0);
+  TextCell moved = TextCell::Of(2.5);
+  const TextCell taken = std::move(moved);
+  EXPECT_EQ(taken.text(), "2.5");
+  EXPECT_EQ(taken.value(), 2.5);
+  EXPECT_EQ(moved.text(), "");  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  EXPECT_EQ(moved.value(), 0);
 }
 
 TEST(RoundDigits, RoundsTheFifteenDigitTextHalfAwayFromZero) {
@@ -219,6 +236,28 @@ TEST(RoundDigits, RoundsTheFifteenDigitTextHalfAwayFromZero) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Hex(RoundDigits(2, row.x)), Hex(row.rounded));
+  }
+}
+
+// The decimals of the text, cut and carried as whole numbers, against the
+// text itself cut and carried as a string: values at every magnitude from
+// 1e-20 to 2e9, and values a hair either side of the halves that decide.
+TEST(RoundDigits, AgreesWithCuttingTheTextAtEveryMagnitude) {
+  std::vector<double> values;
+  uint64_t state = 4242;
+  for (int i = 0; i < 5000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const double x = std::pow(10.0, -20 + 29.3 * unit) * (i % 3 == 0 ? -1 : 1);
+    values.push_back(x);
+    const double half = (std::floor(x * 1000) + 0.5) / 1000;
+    for (double h : {half, std::nextafter(half, 0.0), std::nextafter(half, 10.0)}) values.push_back(h);
+  }
+  for (double x : values) {
+    for (int count : {0, 1, 2, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << Hex(x) << " to " << count);
+      ASSERT_EQ(Hex(RoundDigits(count, x)), Hex(LibraryRoundDigits(count, x)));
+    }
   }
 }
 
