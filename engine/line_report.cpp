@@ -43,7 +43,7 @@ int SmallestSum(const PriceTable& prices, Market market, int first) {
   return chosen;
 }
 
-std::string RowLine(int n, const std::string& home, const std::string& label, const std::string& away) {
+std::string RowLine(int n, std::string_view home, std::string_view label, std::string_view away) {
   std::string line;
   line.reserve(48 + home.size() + label.size() + away.size());
   line.append(2, ' ').append(std::to_string(n)).append(11, ' ').append(home);

@@ -3,7 +3,9 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -290,17 +292,18 @@ std::array<char, 15> DigitsOf(const DecimalForm& form) {
   return out;
 }
 
-// The plain decimal text of a form: "0.00001234", "123456789012346000".
-// The text is made at its full length filled with zeros, which are the
-// padding on either side, and the digits are copied into it: one
-// allocation, however long. A double's plain text runs to hundreds of
-// zeros, which RoundDigits meets.
-std::string PlainText(const DecimalForm& form) {
+// The length of a form's plain text, its sign included.
+int PlainLength(const DecimalForm& form) {
   const int n = form.exponent, count = form.count;
-  const int length = n <= 0 ? 2 - n + count : n >= count ? n : count + 1;
-  std::string text(length + (form.negative ? 1 : 0), '0');
-  char* out = text.data();
+  return (form.negative ? 1 : 0) + (n <= 0 ? 2 - n + count : n >= count ? n : count + 1);
+}
+
+// Writes a form's plain text, "0.00001234" or "123456789012346000", to
+// out[0..PlainLength(form)).
+void WritePlain(const DecimalForm& form, char* out) {
+  std::memset(out, '0', PlainLength(form));
   if (form.negative) *out++ = '-';
+  const int n = form.exponent, count = form.count;
   const std::array<char, 15> digits = DigitsOf(form);
   if (n <= 0) {
     out[1] = '.';
@@ -312,49 +315,73 @@ std::string PlainText(const DecimalForm& form) {
     out[n] = '.';
     std::memcpy(out + n + 1, digits.data() + n, count - n);
   }
+}
+
+// The plain text as a string. A double's plain text runs to hundreds of
+// zeros, which RoundDigits meets; it is allocated once at its full length.
+std::string PlainText(const DecimalForm& form) {
+  std::string text(PlainLength(form), '0');
+  WritePlain(form, text.data());
   return text;
 }
 
-// "d.dddE±N": the first digit, the rest after a point, and the exponent.
-std::string ExponentText(const DecimalForm& form) {
+// Writes "d.dddE±N", the first digit, the rest after a point and the
+// exponent, to out (at most 23 characters); returns its length.
+int WriteExponent(const DecimalForm& form, char* out) {
   const std::array<char, 15> digits = DigitsOf(form);
-  std::string text;
-  text.reserve(24);
-  if (form.negative) text += '-';
-  text += digits[0];
+  char* end = out;
+  if (form.negative) *end++ = '-';
+  *end++ = digits[0];
   if (form.count > 1) {
-    text += '.';
-    text.append(digits.data() + 1, form.count - 1);
+    *end++ = '.';
+    end = std::copy(digits.begin() + 1, digits.begin() + form.count, end);
   }
-  text += 'E';
-  text += std::to_string(form.exponent - 1);
-  return text;
+  *end++ = 'E';
+  end = std::to_chars(end, out + LongestFloatText, form.exponent - 1).ptr;
+  return static_cast<int>(end - out);
 }
 
 // Whole and half numbers below 10^9, which every line of the ladder and most
-// rates are, written straight from their value: with at most ten digits the
-// rounding to 15 cannot touch them. False for any other value.
-bool HalvesText(Extended x, std::string& text) {
-  if (!(std::fabs(x) < 1e9L)) return false;
+// rates are, written straight from their value to out (at most 12
+// characters): with at most ten digits the rounding to 15 cannot touch them.
+// Returns the length, or 0 for any other value; `halves` is 2x.
+int WriteHalves(Extended x, char* out, long long& halves) {
+  if (!(std::fabs(x) < 1e9L)) return 0;
   const Extended twice = x * 2;
-  const auto halves = static_cast<long long>(twice);
-  if (halves != twice) return false;
-  if (halves == 0) {
-    text = "0";
-    return true;
-  }
+  halves = static_cast<long long>(twice);
+  if (halves != twice) return 0;
+  char* end = out;
+  if (halves < 0) *end++ = '-';
   const long long magnitude = halves < 0 ? -halves : halves;
-  text = halves < 0 ? "-" : "";
-  text += std::to_string(magnitude / 2);
-  if (magnitude % 2 != 0) text += ".5";
-  return true;
+  end = std::to_chars(end, out + LongestFloatText, magnitude / 2).ptr;
+  if (magnitude % 2 != 0) end = std::copy_n(".5", 2, end);
+  return static_cast<int>(end - out);
 }
 
-// The text FloatText writes for a finite value's form.
-std::string TextOf(const DecimalForm& form) {
-  if (form.count == 0) return "0";
-  if (form.exponent > 15 || form.exponent < -3) return ExponentText(form);
-  return PlainText(form);
+// What FloatText writes for a finite value, and what it wrote it from: twice
+// the value for a whole or half number below 10^9, otherwise its form rounded
+// to 15 digits, plain for 0.d × 10^N with N from −3 to 15 and in the exponent
+// form beyond.
+struct WrittenText {
+  int length = 0;  // at most LongestFloatText
+  bool byHalves = false;
+  long long halves = 0;
+  DecimalForm form;
+};
+
+WrittenText WriteFloatText(Extended x, char* out) {
+  WrittenText written;
+  written.length = WriteHalves(x, out, written.halves);
+  written.byHalves = written.length > 0;
+  if (written.byHalves) return written;
+  const DecimalForm& form = written.form = DecimalFormOf(x);
+  if (form.exponent > 15 || form.exponent < -3) {
+    written.length = WriteExponent(form, out);
+  } else {
+    WritePlain(form, out);
+    written.length = PlainLength(form);
+  }
+  return written;
 }
 
 // Adds one to a string of decimal digits; false when it overflows (all nines).
@@ -417,26 +444,38 @@ double StoredDecimal(uint64_t digits, int scale, bool negative) {
 std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-  std::string text;
-  if (HalvesText(x, text)) return text;
-  return TextOf(DecimalFormOf(x));
+  std::array<char, LongestFloatText> text;
+  return {text.data(), static_cast<size_t>(WriteFloatText(x, text.data()).length)};
+}
+
+TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
+  if (text.size() <= m_short.size()) {
+    std::copy(text.begin(), text.end(), m_short.begin());
+    m_size = static_cast<uint8_t>(text.size());
+  } else {
+    m_long = text;
+    m_size = LongText;
+  }
 }
 
 TextCell TextCell::Of(Extended x) {
   if (!std::isfinite(x)) return TextCell(FloatText(x));
-  const DecimalForm form = DecimalFormOf(x);
   TextCell cell;
-  cell.m_text = TextOf(form);
-  // The text's digits scaled as SafeFloat scales them: both round the same
-  // decimal once, so they agree to the bit. The scale is at most 10^42 here,
-  // far inside the double range; texts beyond the exact powers are read back.
+  const WrittenText written = WriteFloatText(x, cell.m_short.data());
+  cell.m_size = static_cast<uint8_t>(written.length);
+  // The value the text reads as, from what it was written from: SafeFloat
+  // rounds the same decimal once, so they agree to the bit. Twice a half
+  // number is exact, and "0" reads as +0. The digits are scaled by at most
+  // 10^42, far inside the double range; a text beyond the exact powers of ten
+  // is read back.
+  const DecimalForm& form = written.form;
   Extended magnitude = 0;
-  if (form.count == 0) {
-    cell.m_value = 0;
+  if (written.byHalves) {
+    cell.m_value = static_cast<double>(written.halves) / 2;
   } else if (ScaledExactly(form.digits, form.exponent - form.count, magnitude)) {
     cell.m_value = static_cast<double>(form.negative ? -magnitude : magnitude);
   } else {
-    cell.m_value = SafeFloat(cell.m_text);
+    cell.m_value = SafeFloat(cell.text());
   }
   return cell;
 }

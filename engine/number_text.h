@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,24 +37,31 @@ Extended StrictFloat(std::string_view text);
 //   "abc" -> 0   "0/0.5" -> 0   "1E400" -> 0   "1E-400" -> 0
 double SafeFloat(std::string_view text);
 
+// The longest text FloatText writes, "-1.23456789012345E-4951".
+constexpr int LongestFloatText = 23;
+
 // A text cell of the stages with the number SafeFloat reads from it. The
 // ranking compares each sum a dozen times and the report reads the prices
 // again; the value is read once, when the cell is made, and a cell cannot be
-// made with a value its text does not give.
+// made with a value its text does not give. A cell holds any FloatText in
+// itself, so that making, copying and moving the cells allocates nothing.
 class TextCell {
  public:
   TextCell() = default;
   // Any text, read once by SafeFloat. Implicit, so that a label or a hand-made
   // cell can be assigned as the text it is.
-  TextCell(std::string text) : m_text(std::move(text)), m_value(SafeFloat(m_text)) {}
-  TextCell(const char* text) : TextCell(std::string(text)) {}
+  TextCell(std::string_view text);
+  TextCell(const std::string& text) : TextCell(std::string_view(text)) {}
+  TextCell(const char* text) : TextCell(std::string_view(text)) {}
 
   // A cell moved from is left empty, as a cell made from "" is.
   TextCell(const TextCell&) = default;
   TextCell& operator=(const TextCell&) = default;
   TextCell(TextCell&& other) noexcept { *this = std::move(other); }
   TextCell& operator=(TextCell&& other) noexcept {
-    m_text = std::exchange(other.m_text, std::string());
+    m_short = other.m_short;
+    m_size = std::exchange(other.m_size, 0);
+    m_long = std::exchange(other.m_long, std::string());
     m_value = std::exchange(other.m_value, 0);
     return *this;
   }
@@ -60,11 +69,16 @@ class TextCell {
   // FloatText(x), its value found from the digits without parsing the text.
   static TextCell Of(Extended x);
 
-  const std::string& text() const { return m_text; }
+  std::string_view text() const {
+    return m_size == LongText ? std::string_view(m_long) : std::string_view(m_short.data(), m_size);
+  }
   double value() const { return m_value; }
 
  private:
-  std::string m_text;
+  static constexpr uint8_t LongText = 0xff;
+  std::array<char, LongestFloatText> m_short{};
+  uint8_t m_size = 0;   // of the text in m_short, or LongText
+  std::string m_long;   // a text longer than m_short holds
   double m_value = 0;
 };
 

@@ -19,7 +19,7 @@ PriceTable PricesFor(double home, double away) {
 std::vector<std::string> RankedLabels(const RankedTable& ranked, Market market) {
   std::vector<std::string> labels;
   for (int row = 1; row <= ranked.count(market); ++row) {
-    labels.push_back(ranked.at(row, PriceColumn::Label, market).text());
+    labels.emplace_back(ranked.at(row, PriceColumn::Label, market).text());
   }
   return labels;
 }

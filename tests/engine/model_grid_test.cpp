@@ -128,7 +128,7 @@ TEST(LineShares, AreTheReciprocalsOfTheLaddersFairPrices) {
   const PriceTable prices = PriceRungs(TallyOutcomes(grid, ladder), ladder);
   for (Market market : Markets) {
     for (int row = 1; row <= MarketRowCount; ++row) {
-      const std::string& label = prices.row(row, PriceColumn::Label, market).text();
+      const std::string label(prices.row(row, PriceColumn::Label, market).text());
       SCOPED_TRACE(label);
       const std::optional<double> line = LineFromText(label);
       ASSERT_TRUE(line);

@@ -193,7 +193,13 @@ TEST(TextCell, OfATextReadsItOnce) {
   const struct {
     const char* text;
     double value;
-  } rows[] = {{"", 0}, {"0/0.5", 0}, {"-1.5", -1.5}, {"abc", 0}, {"1E400", 0}};
+  } rows[] = {{"", 0},
+              {"0/0.5", 0},
+              {"-1.5", -1.5},
+              {"abc", 0},
+              {"1E400", 0},
+              {"a text longer than any number is kept whole", 0},
+              {"1.0000000000000000000000000000000000000001", 1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     const TextCell cell = row.text;
@@ -201,12 +207,14 @@ TEST(TextCell, OfATextReadsItOnce) {
     EXPECT_EQ(Hex(cell.value()), Hex(row.value));
   }
   EXPECT_EQ(TextCell().value(), 0);
-  TextCell moved = TextCell::Of(2.5);
-  const TextCell taken = std::move(moved);
-  EXPECT_EQ(taken.text(), "2.5");
-  EXPECT_EQ(taken.value(), 2.5);
-  EXPECT_EQ(moved.text(), "");  // NOLINT(bugprone-use-after-move): what a move leaves is the point
-  EXPECT_EQ(moved.value(), 0);
+  for (const TextCell& cell : {TextCell::Of(2.25), TextCell("a text longer than any number is kept whole")}) {
+    TextCell moved = cell;
+    const TextCell taken = std::move(moved);
+    EXPECT_EQ(taken.text(), cell.text());
+    EXPECT_EQ(taken.value(), cell.value());
+    EXPECT_EQ(moved.text(), "");  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+    EXPECT_EQ(moved.value(), 0);
+  }
 }
 
 TEST(RoundDigits, RoundsTheFifteenDigitTextHalfAwayFromZero) {
