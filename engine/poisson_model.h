@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/float_faults.h"
 
@@ -33,7 +36,19 @@ inline double ScoreCell(double homeProb, double awayProb) {
 }
 
 // One step of every grid sum: (sum + q) in extended, stored as a double.
+// Rounding twice can only differ from rounding the exact sum once when the
+// extended sum lands on the midpoint between two doubles, which needs the
+// error of the double sum (exact, by TwoSum) to lie within 2^-12 spacings of
+// half a spacing. Everywhere else the double sum is the answer and the
+// extended unit is left alone; the spacing below |s| is the narrower side,
+// and a zero, infinite or NaN sum always takes the extended path.
 inline double AddCell(double sum, double q) {
+  const double s = sum + q;
+  const double back = s - sum;
+  const double error = (sum - (s - back)) + (q - back);
+  const double magnitude = std::fabs(s);
+  const double spacing = magnitude - std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) - 1);
+  if (std::fabs(error) < spacing * (0.5 - 0x1p-12)) return s;
   return static_cast<double>(static_cast<Extended>(sum) + q);
 }
 

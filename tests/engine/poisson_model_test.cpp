@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "engine/number_text.h"
 #include "tests/engine/test_support.h"
 
@@ -61,6 +66,51 @@ TEST(MatchOutcomes, TheOrderOfAdditionShowsInTheLastBits) {
   EXPECT_NEAR(even.homeWin, even.awayWin, 1e-15);
   const Outcomes wide = MatchOutcomes(10, 10);
   EXPECT_NEAR(wide.homeWin + wide.draw + wide.awayWin, 0.9049, 5e-5);
+}
+
+// The sum through the extended format, as the hardware does it.
+double ExtendedSum(double sum, double q) { return static_cast<double>(static_cast<Extended>(sum) + q); }
+
+// Sums where rounding twice and rounding once part ways, their neighbours,
+// the edges of the range, and many sums of grid-like cells.
+TEST(AddCell, IsTheExtendedSumStoredAsADouble) {
+  std::vector<std::pair<double, double>> cases = {
+      {1.0, 0x1p-53 + 0x1p-66},  // the extended sum is the midpoint: to even, 1
+      {1.0, 0x1p-53 - 0x1p-66},
+      {1.0, 0x1p-53 + 0x1p-64},
+      {1.0, 0x1p-53},
+      {0x1.0000000000001p0, 0x1p-53 + 0x1p-66},
+      {0.5, -0x1p-55 - 0x1p-68},  // below a power of two the spacing halves
+      {0, 0},
+      {-0.0, 0},
+      {0, std::numeric_limits<double>::denorm_min()},
+      {std::numeric_limits<double>::min(), -std::numeric_limits<double>::denorm_min()},
+      {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
+      {std::numeric_limits<double>::infinity(), 1},
+      {std::numeric_limits<double>::quiet_NaN(), 1},
+  };
+  uint64_t state = 99;
+  const auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double sum = std::ldexp(static_cast<double>(next() >> 11), -53 - static_cast<int>(next() % 8));
+    double q = std::ldexp(static_cast<double>(next() >> 11), -53 - static_cast<int>(next() % 64));
+    // Every fourth q is moved onto a tie of the extended sum, where the
+    // error is half a double spacing to within an extended one.
+    if (i % 4 == 0) {
+      const double s = sum + q;
+      const double half = (s - std::nextafter(s, 0.0)) / 2;
+      q = (s - sum) + (i % 8 == 0 ? half : -half) + std::ldexp(half, -13) * static_cast<int>(next() % 5 - 2);
+    }
+    cases.emplace_back(sum, q);
+  }
+  for (const auto& [sum, q] : cases) {
+    SCOPED_TRACE(testing::Message() << Hex(sum) << " + " << Hex(q));
+    ASSERT_EQ(Hex(AddCell(sum, q)), Hex(ExtendedSum(sum, q)));
+  }
+  EXPECT_EQ(AddCell(1.0, 0x1p-53 + 0x1p-66), 1.0);  // once rounded it would be 1 + 2^-52
 }
 
 }  // namespace
