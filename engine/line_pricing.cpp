@@ -52,14 +52,19 @@ OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation, const
 
 OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder) {
   OutcomeTable table;
+  std::array<double, BaseLineCount> handicapLines{}, totalLines{};
   for (int baseLine = 1; baseLine <= BaseLineCount; ++baseLine) {
-    const double handicapLine = SafeFloat(ladder.baseLine(baseLine, Market::Handicap));
-    const double totalLine = SafeFloat(ladder.baseLine(baseLine, Market::Total));
-    for (int a = 0; a < GoalCount; ++a) {
-      for (int h = 0; h < GoalCount; ++h) {
-        const double q = grid.at(h, a);
-        Tally(table, baseLine, Market::Handicap, h - a, handicapLine, q);
-        Tally(table, baseLine, Market::Total, h + a, totalLine, q);
+    handicapLines[baseLine - 1] = SafeFloat(ladder.baseLine(baseLine, Market::Handicap));
+    totalLines[baseLine - 1] = SafeFloat(ladder.baseLine(baseLine, Market::Total));
+  }
+  // One pass for both base lines: every entry still receives its cells in
+  // the grid's visiting order, and the four tallies advance side by side.
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) {
+      const double q = grid.at(h, a);
+      for (int baseLine = 1; baseLine <= BaseLineCount; ++baseLine) {
+        Tally(table, baseLine, Market::Handicap, h - a, handicapLines[baseLine - 1], q);
+        Tally(table, baseLine, Market::Total, h + a, totalLines[baseLine - 1], q);
       }
     }
   }

@@ -58,12 +58,29 @@ struct Residuals {
   int values() const { return valueCount; }
 
   int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
+    // The numerical derivative starts by asking again for the point the
+    // minimiser has just evaluated and accepted; that answer is kept.
+    if (last.count == valueCount && std::equal(x.begin(), x.end(), last.x.begin())) {
+      std::copy_n(last.residuals.begin(), valueCount, residuals.begin());
+      return 0;
+    }
     const FittedModel model = mapping(x);
     const ModelShares shares = SharesOf(ColumnGrid(model.lambda, model.mu, model.rho), *targets);
     const std::array<double, 7> market = MarketShares(*targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
+    std::copy(x.begin(), x.end(), last.x.begin());
+    std::copy_n(residuals.begin(), valueCount, last.residuals.begin());
+    last.count = valueCount;
     return 0;
   }
+
+  // The last point evaluated and its residuals (count 0 before the first).
+  struct Evaluation {
+    std::array<double, 3> x{};
+    std::array<double, 7> residuals{};
+    int count = 0;
+  };
+  mutable Evaluation last;
 
   static std::array<double, 7> MarketShares(const FitTargets& targets) {
     std::array<double, 7> values{targets.match[0], targets.match[1], targets.match[2]};
