@@ -279,66 +279,92 @@ constexpr auto DigitPairs = [] {
   return pairs;
 }();
 
-// The form's digits as characters, the first digit first.
-std::array<char, 15> DigitsOf(const DecimalForm& form) {
-  std::array<char, 15> out{};
-  uint64_t rest = form.digits;
-  int i = form.count;
-  for (; i >= 2; rest /= 100) {
-    i -= 2;
-    std::memcpy(&out[i], &DigitPairs[2 * (rest % 100)], 2);
+// Room for any text FloatText writes, with a margin on either side for the
+// fixed-size moves that place its digits: the text starts at base().
+struct TextScratch {
+  std::array<char, 80> chars{};
+  char* base() { return chars.data() + 24; }
+};
+
+// Writes a number below 10^16 as the sixteen characters ending at `end`, the
+// first of them leading zeros. Each half of eight digits is its own chain of
+// divisions, so the two run side by side.
+void WriteDigitsEndingAt(uint64_t digits, char* end) {
+  auto high = static_cast<uint32_t>(digits / 100000000), low = static_cast<uint32_t>(digits % 100000000);
+  char* first = end - 16;
+  for (int pair = 3; pair >= 0; --pair, high /= 100, low /= 100) {
+    std::memcpy(first + 2 * pair, &DigitPairs[2 * (high % 100)], 2);
+    std::memcpy(first + 8 + 2 * pair, &DigitPairs[2 * (low % 100)], 2);
   }
-  if (i == 1) out[0] = static_cast<char>('0' + rest);
-  return out;
 }
 
-// The length of a form's plain text, its sign included.
-int PlainLength(const DecimalForm& form) {
+// Writes the plain text of a form with N from −3 to 15, "0.00001234" or
+// "123456789012346000", at `text` in a scratch; returns its length.
+int WriteShortPlain(const DecimalForm& form, char* text) {
+  char* digits = text + (form.negative ? 1 : 0);
   const int n = form.exponent, count = form.count;
-  return (form.negative ? 1 : 0) + (n <= 0 ? 2 - n + count : n >= count ? n : count + 1);
-}
-
-// Writes a form's plain text, "0.00001234" or "123456789012346000", to
-// out[0..PlainLength(form)).
-void WritePlain(const DecimalForm& form, char* out) {
-  std::memset(out, '0', PlainLength(form));
-  if (form.negative) *out++ = '-';
-  const int n = form.exponent, count = form.count;
-  const std::array<char, 15> digits = DigitsOf(form);
+  int length = 0;
   if (n <= 0) {
-    out[1] = '.';
-    std::memcpy(out + 2 - n, digits.data(), count);
+    // "0." and up to three zeros, then the digits.
+    std::memset(digits, '0', 8);
+    WriteDigitsEndingAt(form.digits, digits + 2 - n + count);
+    digits[0] = '0';
+    digits[1] = '.';
+    length = 2 - n + count;
   } else if (n >= count) {
-    std::memcpy(out, digits.data(), count);
+    WriteDigitsEndingAt(form.digits, digits + count);
+    std::memset(digits + count, '0', 16);
+    length = n;
   } else {
-    std::memcpy(out, digits.data(), n);
-    out[n] = '.';
-    std::memcpy(out + n + 1, digits.data() + n, count - n);
+    WriteDigitsEndingAt(form.digits, digits + count);
+    char after[16];
+    std::memcpy(after, digits + n, sizeof after);
+    digits[n] = '.';
+    std::memcpy(digits + n + 1, after, sizeof after);
+    length = count + 1;
   }
-}
-
-// The plain text as a string. A double's plain text runs to hundreds of
-// zeros, which RoundDigits meets; it is allocated once at its full length.
-std::string PlainText(const DecimalForm& form) {
-  std::string text(PlainLength(form), '0');
-  WritePlain(form, text.data());
-  return text;
+  if (form.negative) text[0] = '-';
+  return length + (form.negative ? 1 : 0);
 }
 
 // Writes "d.dddE±N", the first digit, the rest after a point and the
-// exponent, to out (at most 23 characters); returns its length.
-int WriteExponent(const DecimalForm& form, char* out) {
-  const std::array<char, 15> digits = DigitsOf(form);
-  char* end = out;
-  if (form.negative) *end++ = '-';
-  *end++ = digits[0];
+// exponent, at `text` in a scratch; returns its length.
+int WriteExponent(const DecimalForm& form, char* text) {
+  char* first = text + (form.negative ? 1 : 0);
+  WriteDigitsEndingAt(form.digits, first + 1 + form.count);
+  first[0] = first[1];
+  char* end = first + 1;
   if (form.count > 1) {
-    *end++ = '.';
-    end = std::copy(digits.begin() + 1, digits.begin() + form.count, end);
+    first[1] = '.';
+    end = first + 1 + form.count;
   }
   *end++ = 'E';
-  end = std::to_chars(end, out + LongestFloatText, form.exponent - 1).ptr;
-  return static_cast<int>(end - out);
+  end = std::to_chars(end, text + LongestFloatText, form.exponent - 1).ptr;
+  if (form.negative) text[0] = '-';
+  return static_cast<int>(end - text);
+}
+
+// The plain text of any form as a string, for RoundDigits's text path: a
+// double's plain text runs to hundreds of zeros.
+std::string PlainText(const DecimalForm& form) {
+  TextScratch scratch;
+  WriteDigitsEndingAt(form.digits, scratch.base() + form.count);
+  const std::string digits(scratch.base(), form.count);
+  std::string text = form.negative ? "-" : "";
+  const int n = form.exponent;
+  if (n <= 0) {
+    text += "0.";
+    text.append(-n, '0');
+    text += digits;
+  } else if (n >= form.count) {
+    text += digits;
+    text.append(n - form.count, '0');
+  } else {
+    text += digits.substr(0, n);
+    text += '.';
+    text += digits.substr(n);
+  }
+  return text;
 }
 
 // Whole and half numbers below 10^9, which every line of the ladder and most
@@ -363,24 +389,23 @@ int WriteHalves(Extended x, char* out, long long& halves) {
 // to 15 digits, plain for 0.d × 10^N with N from −3 to 15 and in the exponent
 // form beyond.
 struct WrittenText {
-  int length = 0;  // at most LongestFloatText
+  const char* text = nullptr;  // in the scratch it was written to
+  int length = 0;              // at most LongestFloatText
   bool byHalves = false;
   long long halves = 0;
   DecimalForm form;
 };
 
-WrittenText WriteFloatText(Extended x, char* out) {
+WrittenText WriteFloatText(Extended x, TextScratch& scratch) {
   WrittenText written;
-  written.length = WriteHalves(x, out, written.halves);
+  char* text = scratch.base();
+  written.text = text;
+  written.length = WriteHalves(x, text, written.halves);
   written.byHalves = written.length > 0;
   if (written.byHalves) return written;
   const DecimalForm& form = written.form = DecimalFormOf(x);
-  if (form.exponent > 15 || form.exponent < -3) {
-    written.length = WriteExponent(form, out);
-  } else {
-    WritePlain(form, out);
-    written.length = PlainLength(form);
-  }
+  const bool exponentForm = form.exponent > 15 || form.exponent < -3;
+  written.length = exponentForm ? WriteExponent(form, text) : WriteShortPlain(form, text);
   return written;
 }
 
@@ -444,8 +469,9 @@ double StoredDecimal(uint64_t digits, int scale, bool negative) {
 std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-  std::array<char, LongestFloatText> text;
-  return {text.data(), static_cast<size_t>(WriteFloatText(x, text.data()).length)};
+  TextScratch scratch;
+  const WrittenText written = WriteFloatText(x, scratch);
+  return {written.text, static_cast<size_t>(written.length)};
 }
 
 TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
@@ -461,7 +487,9 @@ TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
 TextCell TextCell::Of(Extended x) {
   if (!std::isfinite(x)) return TextCell(FloatText(x));
   TextCell cell;
-  const WrittenText written = WriteFloatText(x, cell.m_short.data());
+  TextScratch scratch;
+  const WrittenText written = WriteFloatText(x, scratch);
+  std::memcpy(cell.m_short.data(), written.text, cell.m_short.size());
   cell.m_size = static_cast<uint8_t>(written.length);
   // The value the text reads as, from what it was written from: SafeFloat
   // rounds the same decimal once, so they agree to the bit. Twice a half
