@@ -10,12 +10,9 @@ const std::string_view ColumnHeader = "序号     主水               盘口   
 
 namespace {
 
-void SwapRows(PriceTable& prices, int first, int second, Market market) {
-  for (int c = 1; c <= PriceColumnCount; ++c) {
-    const auto column = static_cast<PriceColumn>(c);
-    std::swap(prices.row(first, column, market), prices.row(second, column, market));
-  }
-}
+// The market's rows in the order the selection sort has put them so far:
+// positions of the price table, swapped here rather than the rows themselves.
+using RowOrder = std::array<int, MarketRowCount>;
 
 // A numeric label already ranked; split labels and the level line read as 0
 // and are never repeats.
@@ -28,13 +25,13 @@ bool IsRepeat(const RankedTable& ranked, Market market, const TextCell& label) {
   return false;
 }
 
-// The position, from `first` on, of the smallest sum; the earlier row keeps
-// ties, and a sum of 1 or less never displaces the choice.
-int SmallestSum(const PriceTable& prices, Market market, int first) {
+// The place in `order`, from `first` on, of the smallest sum; the earlier row
+// keeps ties, and a sum of 1 or less never displaces the choice.
+int SmallestSum(const PriceTable& prices, Market market, const RowOrder& order, int first) {
   int chosen = first;
-  double best = prices.row(first, PriceColumn::Sum, market).value();
-  for (int j = first + 1; j <= MarketRowCount; ++j) {
-    const double v = prices.row(j, PriceColumn::Sum, market).value();
+  double best = prices.row(order[first], PriceColumn::Sum, market).value();
+  for (int j = first + 1; j < MarketRowCount; ++j) {
+    const double v = prices.row(order[j], PriceColumn::Sum, market).value();
     if (v < best && v > 1) {
       chosen = j;
       best = v;
@@ -55,17 +52,20 @@ std::string RowLine(int n, std::string_view home, std::string_view label, std::s
 
 void RankMarket(PriceTable& prices, Market market, RankedTable& ranked) {
   ranked.count(market) = 0;
-  for (int i = 1; i <= MarketRowCount; ++i) {
-    const int chosen = SmallestSum(prices, market, i);
-    if (!IsRepeat(ranked, market, prices.row(chosen, PriceColumn::Label, market))) {
+  RowOrder order;
+  for (int i = 0; i < MarketRowCount; ++i) order[i] = i + 1;
+  for (int i = 0; i < MarketRowCount; ++i) {
+    const int chosen = SmallestSum(prices, market, order, i);
+    const int position = order[chosen];
+    if (!IsRepeat(ranked, market, prices.row(position, PriceColumn::Label, market))) {
       const int row = ++ranked.count(market);
-      // The chosen row is swapped to position i below and never read again.
+      // A chosen row is never looked at again.
       for (int c = 1; c <= PriceColumnCount; ++c) {
         const auto column = static_cast<PriceColumn>(c);
-        ranked.at(row, column, market) = std::move(prices.row(chosen, column, market));
+        ranked.at(row, column, market) = std::move(prices.row(position, column, market));
       }
     }
-    if (chosen > i) SwapRows(prices, i, chosen, market);
+    std::swap(order[i], order[chosen]);
   }
 }
 

@@ -36,8 +36,8 @@ struct RankedTable {
 
 // A selection sort of the market's ten rows on their sums (a sum of 1 or less
 // never displaces a choice), dropping a row whose numeric label is already
-// ranked. Moves the ranked rows' cells out of `prices` (the cells left there
-// are empty) and reorders its rows; cannot fail.
+// ranked. Moves the ranked rows' cells out of `prices`, leaving those cells
+// empty; cannot fail.
 void RankMarket(PriceTable& prices, Market market, RankedTable& ranked);
 
 // The header lines of the report, byte for byte.

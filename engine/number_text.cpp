@@ -372,7 +372,9 @@ std::string PlainText(const DecimalForm& form) {
 // characters): with at most ten digits the rounding to 15 cannot touch them.
 // Returns the length, or 0 for any other value; `halves` is 2x.
 int WriteHalves(Extended x, char* out, long long& halves) {
-  if (!(std::fabs(x) < 1e9L)) return 0;
+  // A half number below 10^9 has at most 31 significant bits: most values
+  // fail on the low bits of their significand before any conversion.
+  if (!(std::fabs(x) < 1e9L) || (PartsOf(x).significand & 0x1ffffffffULL) != 0) return 0;
   const Extended twice = x * 2;
   halves = static_cast<long long>(twice);
   if (halves != twice) return 0;

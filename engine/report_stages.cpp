@@ -9,6 +9,7 @@ namespace {
 // ranking reads them, so the numbers are the ones it compared.
 std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
   std::vector<RankedRow> rows;
+  rows.reserve(ranked.count(market));
   for (int n = 1; n <= ranked.count(market); ++n) {
     RankedRow row;
     const TextCell& home = ranked.at(n, PriceColumn::Home, market);
