@@ -32,9 +32,9 @@ ordered_json MarketJson(const ConversionReport& report, Market market) {
   for (const RankedRow& row : report.rows(market)) {
     rows.push_back({{"line", row.label},
                     {"value", row.value},
-                    {first, row.home},
-                    {second, row.away},
-                    {"sum", row.sum},
+                    {first, row.home.value()},
+                    {second, row.away.value()},
+                    {"sum", row.sum.value()},
                     {"scaled_" + first, OptionalNumber(row.scaledHome)},
                     {"scaled_" + second, OptionalNumber(row.scaledAway)}});
   }

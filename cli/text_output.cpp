@@ -22,8 +22,8 @@ void WriteLevels(const ConversionReport& report, std::ostream& out) {
 }
 
 // A table row without the blanks that padding leaves after its last cell.
-std::string TableRow(const std::string& rank, const std::string& label, const std::string& home,
-                      const std::string& away, const std::string& sum, const std::string& scaled) {
+std::string TableRow(std::string_view rank, std::string_view label, std::string_view home, std::string_view away,
+                     std::string_view sum, std::string_view scaled) {
   std::string row = fmt::format("  {:>2}  {:<8} {:<18} {:<18} {:<18} {}", rank, label, home, away, sum, scaled);
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
@@ -37,7 +37,7 @@ void WriteRanked(const ConversionReport& report, Market market, std::ostream& ou
   for (const RankedRow& line : report.rows(market)) {
     const std::string scaled =
         line.scaledHome ? fmt::format("{} {}", *line.scaledHome, *line.scaledAway) : std::string();
-    out << TableRow(std::to_string(++rank), line.label, line.homeText, line.awayText, line.sumText, scaled)
+    out << TableRow(std::to_string(++rank), line.label, line.home.text(), line.away.text(), line.sum.text(), scaled)
         << '\n';
   }
 }

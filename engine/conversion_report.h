@@ -11,6 +11,7 @@
 #include "engine/line_ladder.h"
 #include "engine/margin_removal.h"
 #include "engine/market_model.h"
+#include "engine/number_text.h"
 
 // Everything one run produced, as one value: what the window shows, the
 // numbers behind it, and the failure that ended the run, if one did. Each
@@ -23,11 +24,10 @@
 struct RankedRow {
   std::string label;  // as the report prints it: "-0/0.5", "2.5"
   double value = 0;   // LineValue(label): "-0/0.5" -> -0.25
-  // The fair prices (home or over, away or under) and their sum, as the
-  // engine's text cells hold them, and those cells read back with SafeFloat:
-  // the numbers the ranking compared.
-  std::string homeText, awayText, sumText;
-  double home = 0, away = 0, sum = 0;
+  // The fair prices (home or over, away or under) and their sum: the engine's
+  // text cells, each with what SafeFloat reads from its text, the numbers
+  // the ranking compared.
+  TextCell home, away, sum;
   // Both prices scaled to the total water: set for a reported row once its
   // report line is made, and then the very values that line prints.
   std::optional<double> scaledHome, scaledAway;

@@ -12,17 +12,11 @@ std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
   rows.reserve(ranked.count(market));
   for (int n = 1; n <= ranked.count(market); ++n) {
     RankedRow row;
-    const TextCell& home = ranked.at(n, PriceColumn::Home, market);
-    const TextCell& away = ranked.at(n, PriceColumn::Away, market);
-    const TextCell& sum = ranked.at(n, PriceColumn::Sum, market);
     row.label = ranked.at(n, PriceColumn::Label, market).text();
     row.value = LineValue(row.label);
-    row.homeText = home.text();
-    row.awayText = away.text();
-    row.sumText = sum.text();
-    row.home = home.value();
-    row.away = away.value();
-    row.sum = sum.value();
+    row.home = ranked.at(n, PriceColumn::Home, market);
+    row.away = ranked.at(n, PriceColumn::Away, market);
+    row.sum = ranked.at(n, PriceColumn::Sum, market);
     rows.push_back(std::move(row));
   }
   return rows;

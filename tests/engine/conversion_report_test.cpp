@@ -76,7 +76,7 @@ TEST(ConversionReport, ScaledPricesAreTheOnesTheReportLinesPrint) {
       if (n > ReportedRows) continue;
       EXPECT_EQ(report.reportLines[firstLine + n - 1],
                 Line(n, FloatText(*row.scaledHome).c_str(), row.label.c_str(), FloatText(*row.scaledAway).c_str()));
-      EXPECT_EQ(Hex(*row.scaledHome), Hex(ScaledPrice(row.homeText, row.sumText, StrictFloat("3.9"))));
+      EXPECT_EQ(Hex(*row.scaledHome), Hex(ScaledPrice(row.home, row.sum, StrictFloat("3.9"))));
     }
   }
 }
@@ -88,12 +88,12 @@ TEST(ConversionReport, RankedRowsHoldTheCellsAndTheirNumbers) {
   const RankedRow& first = report.rows(Market::Handicap)[0];
   EXPECT_EQ(first.label, "-1.5");
   EXPECT_EQ(first.value, -1.5);
-  EXPECT_EQ(first.homeText, "1.98661056217373");
-  EXPECT_EQ(first.sumText, "4.00018171508128");
-  EXPECT_EQ(Hex(first.away), Hex(SafeFloat(first.awayText)));
+  EXPECT_EQ(first.home.text(), "1.98661056217373");
+  EXPECT_EQ(first.sum.text(), "4.00018171508128");
+  EXPECT_EQ(Hex(first.away.value()), Hex(SafeFloat(first.away.text())));
   for (Market market : Markets) {
     const std::vector<RankedRow>& rows = report.rows(market);
-    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].sum, rows[i].sum);
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].sum.value(), rows[i].sum.value());
   }
 }
 

@@ -163,8 +163,8 @@ TEST(RunMarketConversion, PricesTheLinesOnTheFittedDixonColesGrid) {
   const std::vector<double> market = RemoveMargin(MarginMethod::Proportional, {1.95, 1.87});
   for (const RankedRow& row : report.rows(Market::Total)) {
     if (row.label != "2.5") continue;
-    EXPECT_NEAR(1 / row.home, market[0], 1e-6);
-    EXPECT_NEAR(1 / row.away, market[1], 1e-6);
+    EXPECT_NEAR(1 / row.home.value(), market[0], 1e-6);
+    EXPECT_NEAR(1 / row.away.value(), market[1], 1e-6);
   }
 }
 
