@@ -6,8 +6,9 @@
 
 namespace {
 
-// e^-λ λ^k / k! by the recurrence p_k = p_(k−1) λ / k: one exponential and
-// no factorial table, accurate to a few units in the last place.
+// e^-λ λ^k / k! by the recurrence p_k = p_(k−1) × (λ / k): one exponential
+// and no factorial table, accurate to a few units in the last place. The
+// factors λ / k do not wait on the recurrence, which is one product a step.
 PoissonColumn Column(double lambda) {
   static constexpr auto inverses = [] {
     std::array<double, GoalCount> table{};
@@ -16,7 +17,7 @@ PoissonColumn Column(double lambda) {
   }();
   PoissonColumn p;
   p[0] = std::exp(-lambda);
-  for (int k = 1; k < GoalCount; ++k) p[k] = p[k - 1] * lambda * inverses[k];
+  for (int k = 1; k < GoalCount; ++k) p[k] = p[k - 1] * (lambda * inverses[k]);
   return p;
 }
 
@@ -72,7 +73,9 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
 }
 
 ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lambda)), m_away(Column(mu)) {
+  m_homeBelow[0] = 0;
   for (int k = 0; k < GoalCount; ++k) m_homeBelow[k + 1] = m_homeBelow[k] + m_home[k];
+  m_homeFrom[GoalCount] = 0;
   for (int k = GoalCount; k-- > 0;) m_homeFrom[k] = m_homeFrom[k + 1] + m_home[k];
   m_corrections = {{{0, 0, -lambda * mu * rho * m_home[0] * m_away[0]},
                     {0, 1, lambda * rho * m_home[0] * m_away[1]},

@@ -73,8 +73,10 @@ class ColumnGrid {
   };
   PoissonColumn m_home, m_away;
   // Σ p_h over h < k and over h ≥ k, for k = 0..GoalCount.
-  std::array<double, GoalCount + 1> m_homeBelow{}, m_homeFrom{};
-  std::array<Correction, 4> m_corrections{};
+  // Filled in full by the constructor, not zeroed first: the fit makes a
+  // grid per evaluation, and clearing them cost as much as filling them.
+  std::array<double, GoalCount + 1> m_homeBelow, m_homeFrom;
+  std::array<Correction, 4> m_corrections;
 };
 
 inline MeasureSplit SplitOf(const ColumnGrid& grid, Measure measure, double x) { return grid.Split(measure, x); }
