@@ -74,13 +74,17 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
 
 ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lambda)), m_away(Column(mu)) {
   m_homeBelow[0] = 0;
-  for (int k = 0; k < GoalCount; ++k) m_homeBelow[k + 1] = m_homeBelow[k] + m_home[k];
-  m_homeFrom[GoalCount] = 0;
-  for (int k = GoalCount; k-- > 0;) m_homeFrom[k] = m_homeFrom[k + 1] + m_home[k];
+  double away = 0;
+  for (int k = 0; k < GoalCount; ++k) {
+    m_homeBelow[k + 1] = m_homeBelow[k] + m_home[k];
+    away += m_away[k];
+  }
   m_corrections = {{{0, 0, -lambda * mu * rho * m_home[0] * m_away[0]},
                     {0, 1, lambda * rho * m_home[0] * m_away[1]},
                     {1, 0, mu * rho * m_home[1] * m_away[0]},
                     {1, 1, -rho * m_home[1] * m_away[1]}}};
+  m_mass = m_homeBelow[GoalCount] * away;
+  for (const Correction& c : m_corrections) m_mass += c.delta;
 }
 
 MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
@@ -99,11 +103,12 @@ MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
     const double q = m_away[a];
     split.below += q * m_homeBelow[index(k)];
     if (whole && k >= 0 && k < GoalCount) split.at += q * m_home[k];
-    split.above += q * m_homeFrom[index(whole ? k + 1 : k)];
   }
   for (const Correction& c : m_corrections) {
     const int m = difference ? c.home - c.away : c.home + c.away;
-    (m < x ? split.below : m == x ? split.at : split.above) += c.delta;
+    if (m < x) split.below += c.delta;
+    if (m == x) split.at += c.delta;
   }
+  split.above = m_mass - split.below - split.at;
   return split;
 }

@@ -59,8 +59,9 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
 // The Dixon–Coles grid kept as its two Poisson columns and the four
 // corrections, for the fit, which asks dozens of times per match how the grid
 // splits at a point. With the home column's partial sums each split is a sum
-// over the away goals, 16 products where the grid has 256 cells. Equal to
-// SplitOf the grid's masses up to rounding in the last bits.
+// over the away goals, 16 products where the grid has 256 cells, and the
+// mass above x is what the rest leave of the whole. Equal to SplitOf the
+// grid's masses up to rounding in the last bits.
 class ColumnGrid {
  public:
   ColumnGrid(double lambda, double mu, double rho);
@@ -72,11 +73,13 @@ class ColumnGrid {
     double delta;
   };
   PoissonColumn m_home, m_away;
-  // Σ p_h over h < k and over h ≥ k, for k = 0..GoalCount.
-  // Filled in full by the constructor, not zeroed first: the fit makes a
-  // grid per evaluation, and clearing them cost as much as filling them.
-  std::array<double, GoalCount + 1> m_homeBelow, m_homeFrom;
+  // Σ p_h over h < k, for k = 0..GoalCount. Filled in full by the
+  // constructor, not zeroed first: the fit makes a grid per evaluation, and
+  // clearing it cost as much as filling it.
+  std::array<double, GoalCount + 1> m_homeBelow;
   std::array<Correction, 4> m_corrections;
+  double m_mass = 0;  // the whole grid's
+
 };
 
 inline MeasureSplit SplitOf(const ColumnGrid& grid, Measure measure, double x) { return grid.Split(measure, x); }
