@@ -279,77 +279,64 @@ constexpr auto DigitPairs = [] {
   return pairs;
 }();
 
-// Room for any text FloatText writes, with a margin on either side for the
-// fixed-size moves that place its digits: the text starts at base().
-struct TextScratch {
-  std::array<char, 80> chars{};
-  char* base() { return chars.data() + 24; }
-};
-
-// Writes a number below 10^16 as the sixteen characters ending at `end`, the
-// first of them leading zeros. Each half of eight digits is its own chain of
-// divisions, so the two run side by side.
-void WriteDigitsEndingAt(uint64_t digits, char* end) {
-  auto high = static_cast<uint32_t>(digits / 100000000), low = static_cast<uint32_t>(digits % 100000000);
-  char* first = end - 16;
-  for (int pair = 3; pair >= 0; --pair, high /= 100, low /= 100) {
-    std::memcpy(first + 2 * pair, &DigitPairs[2 * (high % 100)], 2);
-    std::memcpy(first + 8 + 2 * pair, &DigitPairs[2 * (low % 100)], 2);
+// Writes the form's digits to out, a point after the first `point` of them
+// (none when point ≥ count), and returns the end. Every character is stored
+// once where it belongs, two digits at a time except across the point: the
+// text is read back at once, and a read of many small fresh stores would
+// stall until they land.
+char* WriteDigits(const DecimalForm& form, int point, char* out) {
+  const auto place = [&](int i) { return out + i + (i >= point ? 1 : 0); };
+  uint64_t rest = form.digits;
+  int i = form.count;
+  for (; i >= 2; rest /= 100) {
+    i -= 2;
+    const char* pair = &DigitPairs[2 * (rest % 100)];
+    if (i + 1 == point) {
+      *place(i) = pair[0];
+      *place(i + 1) = pair[1];
+    } else {
+      std::memcpy(place(i), pair, 2);
+    }
   }
+  if (i == 1) *place(0) = static_cast<char>('0' + rest);
+  if (point < form.count) out[point] = '.';
+  return place(form.count - 1) + 1;
 }
 
 // Writes the plain text of a form with N from −3 to 15, "0.00001234" or
-// "123456789012346000", at `text` in a scratch; returns its length.
+// "123456789012346000"; returns its length.
 int WriteShortPlain(const DecimalForm& form, char* text) {
-  char* digits = text + (form.negative ? 1 : 0);
-  const int n = form.exponent, count = form.count;
-  int length = 0;
+  char* out = text;
+  if (form.negative) *out++ = '-';
+  const int n = form.exponent;
   if (n <= 0) {
-    // "0." and up to three zeros, then the digits.
-    std::memset(digits, '0', 8);
-    WriteDigitsEndingAt(form.digits, digits + 2 - n + count);
-    digits[0] = '0';
-    digits[1] = '.';
-    length = 2 - n + count;
-  } else if (n >= count) {
-    WriteDigitsEndingAt(form.digits, digits + count);
-    std::memset(digits + count, '0', 16);
-    length = n;
+    *out++ = '0';
+    *out++ = '.';
+    for (int zero = 0; zero < -n; ++zero) *out++ = '0';
+    out = WriteDigits(form, form.count, out);
   } else {
-    WriteDigitsEndingAt(form.digits, digits + count);
-    char after[16];
-    std::memcpy(after, digits + n, sizeof after);
-    digits[n] = '.';
-    std::memcpy(digits + n + 1, after, sizeof after);
-    length = count + 1;
+    out = WriteDigits(form, n, out);
+    for (int zero = form.count; zero < n; ++zero) *out++ = '0';
   }
-  if (form.negative) text[0] = '-';
-  return length + (form.negative ? 1 : 0);
+  return static_cast<int>(out - text);
 }
 
 // Writes "d.dddE±N", the first digit, the rest after a point and the
-// exponent, at `text` in a scratch; returns its length.
+// exponent; returns its length.
 int WriteExponent(const DecimalForm& form, char* text) {
-  char* first = text + (form.negative ? 1 : 0);
-  WriteDigitsEndingAt(form.digits, first + 1 + form.count);
-  first[0] = first[1];
-  char* end = first + 1;
-  if (form.count > 1) {
-    first[1] = '.';
-    end = first + 1 + form.count;
-  }
-  *end++ = 'E';
-  end = std::to_chars(end, text + LongestFloatText, form.exponent - 1).ptr;
-  if (form.negative) text[0] = '-';
-  return static_cast<int>(end - text);
+  char* out = text;
+  if (form.negative) *out++ = '-';
+  out = WriteDigits(form, 1, out);
+  *out++ = 'E';
+  out = std::to_chars(out, text + LongestFloatText, form.exponent - 1).ptr;
+  return static_cast<int>(out - text);
 }
 
 // The plain text of any form as a string, for RoundDigits's text path: a
 // double's plain text runs to hundreds of zeros.
 std::string PlainText(const DecimalForm& form) {
-  TextScratch scratch;
-  WriteDigitsEndingAt(form.digits, scratch.base() + form.count);
-  const std::string digits(scratch.base(), form.count);
+  std::array<char, 16> buffer;
+  const std::string digits(buffer.data(), WriteDigits(form, form.count, buffer.data()));
   std::string text = form.negative ? "-" : "";
   const int n = form.exponent;
   if (n <= 0) {
@@ -391,17 +378,14 @@ int WriteHalves(Extended x, char* out, long long& halves) {
 // to 15 digits, plain for 0.d × 10^N with N from −3 to 15 and in the exponent
 // form beyond.
 struct WrittenText {
-  const char* text = nullptr;  // in the scratch it was written to
-  int length = 0;              // at most LongestFloatText
+  int length = 0;  // at most LongestFloatText
   bool byHalves = false;
   long long halves = 0;
   DecimalForm form;
 };
 
-WrittenText WriteFloatText(Extended x, TextScratch& scratch) {
+WrittenText WriteFloatText(Extended x, char* text) {
   WrittenText written;
-  char* text = scratch.base();
-  written.text = text;
   written.length = WriteHalves(x, text, written.halves);
   written.byHalves = written.length > 0;
   if (written.byHalves) return written;
@@ -471,9 +455,8 @@ double StoredDecimal(uint64_t digits, int scale, bool negative) {
 std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
-  TextScratch scratch;
-  const WrittenText written = WriteFloatText(x, scratch);
-  return {written.text, static_cast<size_t>(written.length)};
+  std::array<char, LongestFloatText> text;
+  return {text.data(), static_cast<size_t>(WriteFloatText(x, text.data()).length)};
 }
 
 TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
@@ -489,9 +472,7 @@ TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
 TextCell TextCell::Of(Extended x) {
   if (!std::isfinite(x)) return TextCell(FloatText(x));
   TextCell cell;
-  TextScratch scratch;
-  const WrittenText written = WriteFloatText(x, scratch);
-  std::memcpy(cell.m_short.data(), written.text, cell.m_short.size());
+  const WrittenText written = WriteFloatText(x, cell.m_short.data());
   cell.m_size = static_cast<uint8_t>(written.length);
   // The value the text reads as, from what it was written from: SafeFloat
   // rounds the same decimal once, so they agree to the bit. Twice a half
