@@ -164,20 +164,27 @@ struct EighteenDigits {
 
 using Wide = unsigned __int128;
 
-// A finite, non-zero magnitude as M × 2^twos with the 64-bit whole M the
-// extended format stores (its top bit set unless the value is subnormal).
+// An extended value read from its bits: ±M × 2^twos with the 64-bit whole M
+// the format stores (its top bit set unless the value is subnormal or 0), and
+// whether it is an infinity or a NaN. Reading the bits once keeps the checks
+// off the x87 unit.
 struct BinaryParts {
   uint64_t significand = 0;
   int twos = 0;
+  bool negative = false;
+  bool special = false;
 };
 
-BinaryParts PartsOf(Extended magnitude) {
+BinaryParts PartsOf(Extended x) {
   unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &magnitude, sizeof bytes);
+  std::memcpy(bytes, &x, sizeof bytes);
   BinaryParts parts;
-  uint16_t biased = 0;
+  uint16_t top = 0;
   std::memcpy(&parts.significand, bytes, sizeof parts.significand);
-  std::memcpy(&biased, bytes + 8, sizeof biased);
+  std::memcpy(&top, bytes + 8, sizeof top);
+  const int biased = top & 0x7fff;
+  parts.negative = (top >> 15) != 0;
+  parts.special = biased == 0x7fff;
   parts.twos = (biased == 0 ? 1 : biased) - 16383 - 63;
   return parts;
 }
@@ -211,8 +218,7 @@ uint64_t RoundedScaled(BinaryParts m, int k) {
 // 10^-10 to 10^44, where every value the engine writes lies; false beyond.
 // The power of ten comes from the binary exponent (78913 / 2^18 is just
 // below log10 2), which may leave the digits one too many; their count shows it.
-bool EighteenDigitsByScaling(Extended magnitude, EighteenDigits& out) {
-  const BinaryParts parts = PartsOf(magnitude);
+bool EighteenDigitsByScaling(const BinaryParts& parts, EighteenDigits& out) {
   const int binaryExponent = parts.twos + 63;
   int k = 17 - ((binaryExponent * 78913) >> 18);
   for (int attempt = 0; attempt < 3 && k >= -27 && k <= 27; ++attempt) {
@@ -245,14 +251,13 @@ EighteenDigits EighteenDigitsByLibrary(Extended magnitude) {
 }
 
 // The 18 digits cut to 15 by the 16th digit alone: this is the rounding every
-// text cell of the engine goes through.
-DecimalForm DecimalFormOf(Extended x) {
+// text cell of the engine goes through. Empty for 0, infinities and NaNs.
+DecimalForm DecimalFormOf(Extended x, const BinaryParts& parts) {
   DecimalForm form;
-  if (x == 0 || !std::isfinite(x)) return form;
-  form.negative = x < 0;
-  const Extended magnitude = std::fabs(x);
+  if (parts.special || parts.significand == 0) return form;
+  form.negative = parts.negative;
   EighteenDigits eighteen;
-  if (!EighteenDigitsByScaling(magnitude, eighteen)) eighteen = EighteenDigitsByLibrary(magnitude);
+  if (!EighteenDigitsByScaling(parts, eighteen)) eighteen = EighteenDigitsByLibrary(std::fabs(x));
   form.exponent = eighteen.exponent;
 
   uint64_t fifteen = eighteen.digits / 1000;
@@ -268,6 +273,8 @@ DecimalForm DecimalFormOf(Extended x) {
   form.digits = fifteen;
   return form;
 }
+
+DecimalForm DecimalFormOf(Extended x) { return DecimalFormOf(x, PartsOf(x)); }
 
 // "00" "01" ... "99": two digits per division.
 constexpr auto DigitPairs = [] {
@@ -358,10 +365,10 @@ std::string PlainText(const DecimalForm& form) {
 // rates are, written straight from their value to out (at most 12
 // characters): with at most ten digits the rounding to 15 cannot touch them.
 // Returns the length, or 0 for any other value; `halves` is 2x.
-int WriteHalves(Extended x, char* out, long long& halves) {
+int WriteHalves(Extended x, const BinaryParts& parts, char* out, long long& halves) {
   // A half number below 10^9 has at most 31 significant bits: most values
   // fail on the low bits of their significand before any conversion.
-  if (!(std::fabs(x) < 1e9L) || (PartsOf(x).significand & 0x1ffffffffULL) != 0) return 0;
+  if ((parts.significand & 0x1ffffffffULL) != 0 || !(std::fabs(x) < 1e9L)) return 0;
   const Extended twice = x * 2;
   halves = static_cast<long long>(twice);
   if (halves != twice) return 0;
@@ -384,12 +391,12 @@ struct WrittenText {
   DecimalForm form;
 };
 
-WrittenText WriteFloatText(Extended x, char* text) {
+WrittenText WriteFloatText(Extended x, const BinaryParts& parts, char* text) {
   WrittenText written;
-  written.length = WriteHalves(x, text, written.halves);
+  written.length = WriteHalves(x, parts, text, written.halves);
   written.byHalves = written.length > 0;
   if (written.byHalves) return written;
-  const DecimalForm& form = written.form = DecimalFormOf(x);
+  const DecimalForm& form = written.form = DecimalFormOf(x, parts);
   const bool exponentForm = form.exponent > 15 || form.exponent < -3;
   written.length = exponentForm ? WriteExponent(form, text) : WriteShortPlain(form, text);
   return written;
@@ -456,7 +463,7 @@ std::string FloatText(Extended x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
   std::array<char, LongestFloatText> text;
-  return {text.data(), static_cast<size_t>(WriteFloatText(x, text.data()).length)};
+  return {text.data(), static_cast<size_t>(WriteFloatText(x, PartsOf(x), text.data()).length)};
 }
 
 TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
@@ -470,9 +477,10 @@ TextCell::TextCell(std::string_view text) : m_value(SafeFloat(text)) {
 }
 
 TextCell TextCell::Of(Extended x) {
-  if (!std::isfinite(x)) return TextCell(FloatText(x));
+  const BinaryParts parts = PartsOf(x);
+  if (parts.special) return TextCell(FloatText(x));
   TextCell cell;
-  const WrittenText written = WriteFloatText(x, cell.m_short.data());
+  const WrittenText written = WriteFloatText(x, parts, cell.m_short.data());
   cell.m_size = static_cast<uint8_t>(written.length);
   // The value the text reads as, from what it was written from: SafeFloat
   // rounds the same decimal once, so they agree to the bit. Twice a half
