@@ -365,13 +365,16 @@ std::string PlainText(const DecimalForm& form) {
 // rates are, written straight from their value to out (at most 12
 // characters): with at most ten digits the rounding to 15 cannot touch them.
 // Returns the length, or 0 for any other value; `halves` is 2x.
-int WriteHalves(Extended x, const BinaryParts& parts, char* out, long long& halves) {
-  // A half number below 10^9 has at most 31 significant bits: most values
-  // fail on the low bits of their significand before any conversion.
-  if ((parts.significand & 0x1ffffffffULL) != 0 || !(std::fabs(x) < 1e9L)) return 0;
-  const Extended twice = x * 2;
-  halves = static_cast<long long>(twice);
-  if (halves != twice) return 0;
+int WriteHalves(const BinaryParts& parts, char* out, long long& halves) {
+  // 2x = M × 2^(twos + 1) is whole when the bits shifted out are all 0; a
+  // half number below 10^9 has at most 31 significant bits, so most values
+  // fail on the low bits of M alone.
+  if (parts.special || (parts.significand & 0x1ffffffffULL) != 0) return 0;
+  const int shift = -(parts.twos + 1);
+  if (parts.significand != 0 && (shift < 0 || shift > 63)) return 0;
+  const uint64_t twice = parts.significand == 0 ? 0 : parts.significand >> shift;
+  if (parts.significand != 0 && (twice << shift != parts.significand || twice >= 2000000000ULL)) return 0;
+  halves = parts.negative ? -static_cast<long long>(twice) : static_cast<long long>(twice);
   char* end = out;
   if (halves < 0) *end++ = '-';
   const long long magnitude = halves < 0 ? -halves : halves;
@@ -393,7 +396,7 @@ struct WrittenText {
 
 WrittenText WriteFloatText(Extended x, const BinaryParts& parts, char* text) {
   WrittenText written;
-  written.length = WriteHalves(x, parts, text, written.halves);
+  written.length = WriteHalves(parts, text, written.halves);
   written.byHalves = written.length > 0;
   if (written.byHalves) return written;
   const DecimalForm& form = written.form = DecimalFormOf(x, parts);

@@ -61,7 +61,8 @@ class TextCell {
   TextCell& operator=(TextCell&& other) noexcept {
     m_short = other.m_short;
     m_size = std::exchange(other.m_size, 0);
-    m_long = std::exchange(other.m_long, std::string());
+    m_long = std::move(other.m_long);
+    other.m_long.clear();
     m_value = std::exchange(other.m_value, 0);
     return *this;
   }

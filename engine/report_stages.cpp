@@ -11,13 +11,12 @@ std::vector<RankedRow> RankedRows(const RankedTable& ranked, Market market) {
   std::vector<RankedRow> rows;
   rows.reserve(ranked.count(market));
   for (int n = 1; n <= ranked.count(market); ++n) {
-    RankedRow row;
+    RankedRow& row = rows.emplace_back();
     row.label = ranked.at(n, PriceColumn::Label, market).text();
     row.value = LineValue(row.label);
     row.home = ranked.at(n, PriceColumn::Home, market);
     row.away = ranked.at(n, PriceColumn::Away, market);
     row.sum = ranked.at(n, PriceColumn::Sum, market);
-    rows.push_back(std::move(row));
   }
   return rows;
 }
