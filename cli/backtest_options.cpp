@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "backtest/market_line.h"
-#include "engine/margin_methods.h"
+#include "cli/model_options.h"
 
 namespace {
 
@@ -171,23 +171,7 @@ std::optional<std::string> CheckFitWith(const std::string& text, ModelSettings& 
 std::optional<std::string> CheckModel(const RawBacktest& raw, BacktestOptions& options) {
   if (!raw.margin && !raw.model && !raw.rho && !raw.fitWith) return std::nullopt;
   MarketModelOptions market;
-  if (raw.margin) {
-    const auto method = MarginMethodNamed(*raw.margin);
-    if (!method) {
-      return fmt::format("--margin must be proportional, additive, power, odds-ratio or shin, not '{}'", *raw.margin);
-    }
-    market.margin = *method;
-  }
-  if (raw.model && *raw.model != "poisson" && *raw.model != "dixon-coles") {
-    return fmt::format("--model must be poisson or dixon-coles, not '{}'", *raw.model);
-  }
-  if (raw.model) market.model = *raw.model == "poisson" ? ScoreModel::Poisson : ScoreModel::DixonColes;
-  if (raw.rho) {
-    const auto rho = NumberOf(*raw.rho);
-    if (!rho) return fmt::format("--rho must be a number, not '{}'", *raw.rho);
-    if (market.model != ScoreModel::DixonColes) return "--rho needs --model dixon-coles";
-    market.rho = *rho;
-  }
+  if (auto problem = CheckModelMethod(raw.margin, raw.model, raw.rho, market)) return problem;
   options.model.market = market;
   if (raw.fitWith) {
     if (auto problem = CheckFitWith(*raw.fitWith, options.model)) return problem;

@@ -17,32 +17,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-std::optional<std::string> CheckMethod(const RawModelOptions& raw, MarketModelOptions& model) {
-  if (raw.margin) {
-    const auto method = MarginMethodNamed(*raw.margin);
-    if (!method) {
-      return fmt::format("--margin must be proportional, additive, power, odds-ratio or shin, not '{}'",
-                         *raw.margin);
-    }
-    model.margin = *method;
-  }
-  if (raw.model) {
-    if (*raw.model != "poisson" && *raw.model != "dixon-coles") {
-      return fmt::format("--model must be poisson or dixon-coles, not '{}'", *raw.model);
-    }
-    model.model = *raw.model == "poisson" ? ScoreModel::Poisson : ScoreModel::DixonColes;
-  }
-  if (raw.rho) {
-    if (model.model != ScoreModel::DixonColes) return "--rho needs --model dixon-coles";
-    try {
-      model.rho = static_cast<double>(StrictFloat(*raw.rho));
-    } catch (const ConversionError&) {
-      return fmt::format("--rho must be a number, not '{}'", *raw.rho);
-    }
-  }
-  return std::nullopt;
-}
-
 // --ou LINE:OVER:UNDER or --ah LINE:HOME:AWAY.
 std::optional<std::string> CheckQuote(const char* option, const char* shape, const char* example,
                                       const std::string& text, std::optional<TwoWayQuote>& quote) {
@@ -127,10 +101,37 @@ void DefineModelOptions(CLI::App& app, RawModelOptions& raw) {
   app.add_option("--ah-columns", raw.ahColumns, "batch: handicap columns")->type_name("LINE,HOME,AWAY")->group(group);
 }
 
+std::optional<std::string> CheckModelMethod(const std::optional<std::string>& margin,
+                                            const std::optional<std::string>& scores,
+                                            const std::optional<std::string>& rho, MarketModelOptions& model) {
+  if (margin) {
+    const auto method = MarginMethodNamed(*margin);
+    if (!method) {
+      return fmt::format("--margin must be proportional, additive, power, odds-ratio or shin, not '{}'", *margin);
+    }
+    model.margin = *method;
+  }
+  if (scores) {
+    if (*scores != "poisson" && *scores != "dixon-coles") {
+      return fmt::format("--model must be poisson or dixon-coles, not '{}'", *scores);
+    }
+    model.model = *scores == "poisson" ? ScoreModel::Poisson : ScoreModel::DixonColes;
+  }
+  if (rho) {
+    if (model.model != ScoreModel::DixonColes) return "--rho needs --model dixon-coles";
+    try {
+      model.rho = static_cast<double>(StrictFloat(*rho));
+    } catch (const ConversionError&) {
+      return fmt::format("--rho must be a number, not '{}'", *rho);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> CheckModelOptions(const RawModelOptions& raw, bool batch, ModelOptions& options) {
   options.enabled = raw.margin || raw.model || raw.rho || raw.ou || raw.ah || raw.ouColumns || raw.ouLine ||
                     raw.ahColumns;
-  if (auto problem = CheckMethod(raw, options.model)) return problem;
+  if (auto problem = CheckModelMethod(raw.margin, raw.model, raw.rho, options.model)) return problem;
   return CheckQuotes(raw, batch, options);
 }
 

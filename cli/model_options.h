@@ -44,6 +44,14 @@ struct RawModelOptions {
 
 void DefineModelOptions(CLI::App& app, RawModelOptions& raw);
 
+// --margin, --model and --rho into `model`, as rara-cli and rara-cli
+// backtest both take them; the message of the first problem.
+//   --model normal -> "--model must be poisson or dixon-coles, not 'normal'"
+//   --rho x with --model dixon-coles -> "--rho must be a number, not 'x'"
+std::optional<std::string> CheckModelMethod(const std::optional<std::string>& margin,
+                                            const std::optional<std::string>& scores,
+                                            const std::optional<std::string>& rho, MarketModelOptions& model);
+
 // Checks the texts and fills `options`; the message of the first problem.
 //   --rho -0.1 without --model dixon-coles -> "--rho needs --model dixon-coles"
 //   --ou 2.5:1.9 -> "--ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"
