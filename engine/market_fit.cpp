@@ -51,6 +51,7 @@ struct Residuals {
   enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
 
   const FitTargets* targets = nullptr;
+  std::array<double, 7> market{};  // the targets' shares, in the order of ModelShares
   Mapping mapping;
   int inputCount = 0, valueCount = 0;
 
@@ -60,25 +61,24 @@ struct Residuals {
   int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
     // The numerical derivative starts by asking again for the point the
     // minimiser has just evaluated and accepted; that answer is kept.
-    if (last.count == valueCount && std::equal(x.begin(), x.end(), last.x.begin())) {
+    if (last.held && std::equal(x.begin(), x.end(), last.x.begin())) {
       std::copy_n(last.residuals.begin(), valueCount, residuals.begin());
       return 0;
     }
     const FittedModel model = mapping(x);
     const ModelShares shares = SharesOf(ColumnGrid(model.lambda, model.mu, model.rho), *targets);
-    const std::array<double, 7> market = MarketShares(*targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
     std::copy(x.begin(), x.end(), last.x.begin());
     std::copy_n(residuals.begin(), valueCount, last.residuals.begin());
-    last.count = valueCount;
+    last.held = true;
     return 0;
   }
 
-  // The last point evaluated and its residuals (count 0 before the first).
+  // The last point evaluated and its residuals, once there is one.
   struct Evaluation {
     std::array<double, 3> x{};
     std::array<double, 7> residuals{};
-    int count = 0;
+    bool held = false;
   };
   mutable Evaluation last;
 
@@ -121,11 +121,7 @@ ModelShares SharesOfGrid(const Grid& grid, const FitTargets& targets,
 }  // namespace
 
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets) {
-  return SharesOf(MassesOf(grid), targets);
-}
-
-ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets) {
-  return SharesOfGrid(masses, targets, SharesOnMasses);
+  return SharesOfGrid(MassesOf(grid), targets, SharesOnMasses);
 }
 
 ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets) {
@@ -135,6 +131,7 @@ ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets) {
 FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) {
   Eigen::NumericalDiff<Residuals> residuals;
   residuals.targets = &targets;
+  residuals.market = Residuals::MarketShares(targets);
   residuals.mapping = {rhoFree, rho};
   residuals.inputCount = rhoFree ? 3 : 2;
   residuals.valueCount = 3 + (targets.total ? 2 : 0) + (targets.handicap ? 2 : 0);

@@ -42,6 +42,7 @@ struct ModelShares {
   std::array<double, 7> values{};
   int count = 0;
 };
+// From a grid, or from the columns of a Dixon–Coles grid as the fit
+// evaluates it.
 ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
-ModelShares SharesOf(const MeasureMasses& masses, const FitTargets& targets);
 ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets);
