@@ -1,49 +1,10 @@
 #include "backtest/match_evaluation.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 namespace {
-
-std::optional<int> GoalsOf(const std::string& text) {
-  int goals = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, goals);
-  if (error != std::errc() || stop != end || goals < 0) return std::nullopt;
-  return goals;
-}
-
-std::optional<double> Price(const std::string& text) {
-  double price = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, price);
-  if (error != std::errc() || stop != end || !std::isfinite(price) || price <= 1) return std::nullopt;
-  return price;
-}
-
-// A market whose cells are all there and make sense; otherwise the match is
-// checked without it.
-std::optional<MarketQuote> QuoteOf(const std::optional<std::array<std::string, 3>>& cells) {
-  if (!cells) return std::nullopt;
-  double line = 0;
-  const auto first = Price((*cells)[1]), second = Price((*cells)[2]);
-  if (!LineOfLabel((*cells)[0], line) || !first || !second) return std::nullopt;
-  return MarketQuote{line, *first, *second};
-}
-
-// Why the row cannot be a match of the backtest, or nothing.
-std::optional<std::string> MissingInput(const BacktestInput& input) {
-  for (const std::string& odds : input.odds) {
-    if (odds.empty()) return "no odds";
-  }
-  for (const std::string& goals : input.goals) {
-    if (goals.empty()) return "no result";
-    if (!GoalsOf(goals)) return fmt::format("result '{}' is not a number of goals", goals);
-  }
-  return std::nullopt;
-}
 
 int OutcomeIndex(int homeGoals, int awayGoals) { return homeGoals > awayGoals ? 0 : homeGoals == awayGoals ? 1 : 2; }
 
@@ -82,8 +43,17 @@ bool ProperProbabilities(const std::array<double, 3>& probs) {
 MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge) {
   MatchEvaluation evaluation;
   evaluation.key = input.key;
-  if ((evaluation.skipped = MissingInput(input))) return evaluation;
-  const MatchQuotes quotes{input.odds, QuoteOf(input.handicap), QuoteOf(input.total)};
+  for (const std::string& odds : input.odds) {
+    if (odds.empty()) {
+      evaluation.skipped = "no odds";
+      return evaluation;
+    }
+  }
+  if (!input.goals) {
+    evaluation.skipped = "no result";
+    return evaluation;
+  }
+  const MatchQuotes quotes{input.odds, input.handicap, input.total};
   std::string error;
   const std::optional<MatchPrices> prices = model.price(quotes, error);
   if (!prices) {
@@ -94,7 +64,7 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
     evaluation.skipped = "probabilities outside 0 to 1";
     return evaluation;
   }
-  const int home = *GoalsOf(input.goals[0]), away = *GoalsOf(input.goals[1]);
+  const auto [home, away] = *input.goals;
   evaluation.probs = prices->probs;
   evaluation.outcome = OutcomeIndex(home, away);
   if (quotes.handicap) {

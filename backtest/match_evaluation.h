@@ -10,13 +10,14 @@
 // One match of a backtest: what the method made of its odds, checked against
 // the final score and against the markets quoted for it.
 
-// A match as it stands in the data, every cell as text. A market is absent
-// when its columns were not asked for.
+// A match as the front end read it from its row: the odds as the texts the
+// method reads, the final score, and the markets quoted for it (absent when
+// their columns were not asked for or their cells are empty).
 struct BacktestInput {
   std::vector<std::string> key;       // the values of the grouping columns
   std::array<std::string, 3> odds;    // home, draw, away
-  std::array<std::string, 2> goals;   // home, away
-  std::optional<std::array<std::string, 3>> handicap, total;  // line, first price, second price
+  std::optional<std::array<int, 2>> goals;  // home, away; nothing when the row has no result
+  std::optional<MarketQuote> handicap, total;
 };
 
 // What one market says about the method on one match.
@@ -42,9 +43,8 @@ struct MatchEvaluation {
 
 // Prices the match with `model` and checks it. A side is bet when the
 // market's price beats the method's fair price by more than `edge` (0.05:
-// 5 per cent). Never throws for bad data: a row without odds or goals, or
-// whose run fails, comes back with `skipped` set.
+// 5 per cent). Never throws for bad data: a match without odds or a result,
+// or whose run fails, comes back with `skipped` set.
 //   odds "", "3", "3"                 -> skipped "no odds"
-//   goals "2", ""                     -> skipped "no result"
-//   goals "2", "x"                    -> skipped "result 'x' is not a number of goals"
+//   no goals                          -> skipped "no result"
 MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge);

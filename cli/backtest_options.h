@@ -24,7 +24,14 @@ struct BacktestOptions {
   std::string output;  // empty: standard output
   std::string report;  // an HTML file, or empty
   int jobs = 1;
+  bool progress = true;  // a progress bar, where a terminal shows it
+  bool quiet = false;    // no progress bar and no summary of skipped rows
 };
+
+// The options of a backtest from the texts given (the command line's or
+// Python's keywords), checked by the option table's rules; throws
+// OptionError naming the option as `texts` names it.
+BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& input);
 
 // Fills `options` from the arguments after the word "backtest".
 //   rara-cli backtest m.csv --by league,season -> Run

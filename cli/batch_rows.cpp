@@ -1,5 +1,7 @@
 #include "cli/batch_rows.h"
 
+#include "frontend/cells.h"
+
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -111,6 +113,9 @@ MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Op
       return RunMatch(run.request, QuotesOfRow(record, layout.quotes), options.model.model);
     } catch (const ConversionError& error) {
       run.error = ShownMessage(error.message());
+      return run;
+    } catch (const CellRefusal& error) {
+      run.error = error.what();
       return run;
     }
   } catch (const std::exception& error) {

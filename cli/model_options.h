@@ -5,10 +5,7 @@
 #include <string>
 
 #include "engine/market_model.h"
-
-namespace CLI {
-class App;
-}
+#include "frontend/option_table.h"
 
 // rara-cli's options for the market model, beside the window's method. Any
 // of them turns the model on; without them a run is the window's, byte for
@@ -37,30 +34,18 @@ struct ModelOptions {
   std::optional<QuoteColumns> totalColumns, handicapColumns;  // batch
 };
 
-// What CLI11 collects, checked into ModelOptions afterwards.
-struct RawModelOptions {
-  std::optional<std::string> margin, model, rho, ou, ah, ouColumns, ouLine, ahColumns;
-};
-
-void DefineModelOptions(CLI::App& app, RawModelOptions& raw);
-
-// --margin, --model and --rho into `model`, as rara-cli and rara-cli
-// backtest both take them; the message of the first problem.
-//   --model normal -> "--model must be poisson or dixon-coles, not 'normal'"
-//   --rho x with --model dixon-coles -> "--rho must be a number, not 'x'"
-std::optional<std::string> CheckModelMethod(const std::optional<std::string>& margin,
-                                            const std::optional<std::string>& scores,
-                                            const std::optional<std::string>& rho, MarketModelOptions& model);
-
-// Checks the texts and fills `options`; the message of the first problem.
+// The market model's options from the texts given; throws OptionError with
+// the message of the first problem, naming options as `texts` does.
 //   --rho -0.1 without --model dixon-coles -> "--rho needs --model dixon-coles"
 //   --ou 2.5:1.9 -> "--ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"
 //   --ou 2.3:1.9:1.9 -> "--ou: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"
 //   --ou-columns in one match -> "--ou-columns needs --batch"
-std::optional<std::string> CheckModelOptions(const RawModelOptions& raw, bool batch, ModelOptions& options);
+ModelOptions ModelOptionsOf(const OptionTexts& texts, bool batch);
 
-// A quote from its three texts as a batch row or the command line holds
-// them: the line (a number or a quarter label such as -0.5/1) and two
-// prices. Throws ConversionError NotANumber naming the text that is not a
-// line or not a number.
-TwoWayQuote QuoteFromTexts(const std::string& line, const std::string& home, const std::string& away);
+// --margin, --model and --rho into a model, as every command takes them.
+//   --model normal -> "--model must be poisson or dixon-coles, not 'normal'"
+//   --rho x with --model dixon-coles -> "--rho must be a number, not 'x'"
+MarketModelOptions ModelMethodOf(const OptionTexts& texts);
+
+// Whether any of the market model's options is given.
+bool AsksForModel(const OptionTexts& texts);

@@ -1,6 +1,9 @@
 #include "cli/model_rows.h"
 
+#include <fmt/format.h>
+
 #include "cli/batch_rows.h"
+#include "cli/printable.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -18,16 +21,28 @@ std::optional<QuotePositions> Positions(const CsvRecord& header, const QuoteColu
   if (!away) return std::nullopt;
   positions.home = *home;
   positions.away = *away;
+  const auto column = [&](std::size_t at) { return fmt::format("column '{}'", Printable(header[at], 40)); };
+  positions.names[0] = positions.line ? column(*positions.line) : "the line";
+  positions.names[1] = column(*home);
+  positions.names[2] = column(*away);
   return positions;
 }
 
-std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<QuotePositions>& positions) {
+std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<QuotePositions>& positions,
+                                   LineKind kind) {
   if (!positions) return std::nullopt;
   const std::string& home = record[positions->home];
   const std::string& away = record[positions->away];
-  const std::string line = positions->line ? record[*positions->line] : FloatText(positions->fixedLine);
-  if (home.empty() && away.empty() && (!positions->line || line.empty())) return std::nullopt;
-  return QuoteFromTexts(line, home, away);
+  if (!positions->line) {
+    // The line every row shares, checked with the options; a row without
+    // prices has no quote.
+    if (home.empty() && away.empty()) return std::nullopt;
+    const std::string line = FloatText(positions->fixedLine);
+    const std::string_view texts[3] = {line, home, away};
+    return QuoteOfTexts(texts, positions->names, kind);
+  }
+  const std::string_view texts[3] = {record[*positions->line], home, away};
+  return QuoteOfTexts(texts, positions->names, kind);
 }
 
 }  // namespace
@@ -47,5 +62,5 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 }
 
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOf(record, layout.total), QuoteOf(record, layout.handicap)};
+  return {QuoteOf(record, layout.total, LineKind::Total), QuoteOf(record, layout.handicap, LineKind::Handicap)};
 }

@@ -6,6 +6,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/model_options.h"
+#include "frontend/cells.h"
 #include "engine/market_conversion.h"
 
 // Where each row of a batch keeps its two-way quotes, for the market model.
@@ -16,6 +17,7 @@ struct QuotePositions {
   std::optional<std::size_t> line;
   double fixedLine = 0;
   std::size_t home = 0, away = 0;
+  std::string names[3];  // line, home, away as messages name them: "column 'ah_line'"
 };
 
 struct QuoteLayout {
@@ -27,10 +29,10 @@ struct QuoteLayout {
 std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const ModelOptions& options,
                                             std::string& problem);
 
-// The quotes of one row. A quote whose price cells are all empty is left
-// out, so the row is fitted without it; any other cell that is not a number
-// (or a line that is not a whole, half or quarter one) throws ConversionError
-// naming it.
+// The quotes of one row, read by the one cell rule (frontend/cells.h). A
+// quote whose cells are all empty is left out, so the row is fitted without
+// it; any other cell that will not do throws CellRefusal naming its column.
 //   ou 2.5 with cells "", "" -> no total quote
-//   ah cells "-0.75", "1.9", "" -> NotANumber: '' is not a valid floating point value
+//   ah cells "-0.75", "1.9", "" -> "column 'ah_away' is empty where the rest of its quote is not"
+//   ou cells " +1.95", "1.9 " -> 1.95 and 1.9
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout);

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/table_options.h"
+
 #include <charconv>
 #include <thread>
 
@@ -53,56 +55,12 @@ class RaraFormatter : public CLI::Formatter {
   }
 };
 
-// The raw texts CLI11 collects; checked into Options afterwards so each
-// problem gets a message that names the option and the value.
-struct RawOptions {
-  std::vector<std::string> odds;
-  std::string precision = std::to_string(MinPrecision);
-  std::string water = std::string(DefaultTotalWaterText);
-  std::optional<std::string> format;
-  bool detail = false;
-  std::optional<std::string> batch;
-  std::optional<std::string> columns;
-  std::optional<std::string> jobs;
-  std::string output;
-  bool noProgress = false;
-  bool quiet = false;
-  RawModelOptions model;
-};
-
-void DefineOptions(CLI::App& app, RawOptions& raw) {
-  app.add_option("odds", raw.odds, "the home, draw and away European odds of one match")
-      ->type_name("HOME DRAW AWAY");
-  app.add_option("-p,--precision", raw.precision,
-                 fmt::format("last refinement level of the fit, {} to {} (default {})", MinPrecision,
-                             MaxPrecision, MinPrecision))
-      ->type_name("N");
-  app.add_option("-w,--water", raw.water,
-                 fmt::format("total water the reported prices add up to (default {})", DefaultTotalWaterText))
-      ->type_name("W");
-  app.add_option("--format", raw.format, "text or json (one match), csv or jsonl (--batch)")->type_name("FORMAT");
-  app.add_flag("--detail", raw.detail, "also the fit level by level, the expectations and all ranked lines");
-  app.add_option("--batch", raw.batch, "convert every row of a CSV file, or of standard input with -")
-      ->type_name("FILE");
-  app.add_option("--columns", raw.columns, "the home, draw and away columns of --batch")->type_name("H,D,A");
-  app.add_option("-j,--jobs", raw.jobs, "rows converted in parallel (default: all cores)")->type_name("N");
-  app.add_option("-o,--output", raw.output, "write to FILE instead of standard output (- is standard output)")
-      ->type_name("FILE");
-  app.add_flag("--no-progress", raw.noProgress, "no progress bar on the terminal during --batch");
-  app.add_flag("-q,--quiet", raw.quiet, "no progress bar and no summary of failed rows; errors still show");
-  DefineModelOptions(app, raw.model);
+void DefineOptions(CLI::App& app, std::vector<std::string>& odds, OptionTexts& texts) {
+  app.add_option("odds", odds, "the home, draw and away European odds of one match")->type_name("HOME DRAW AWAY");
+  DefineTableOptions(app, Commands::Conversion, texts);
   app.set_version_flag("-V,--version", "rara-cli 0.1");
   app.formatter(std::make_shared<RaraFormatter>());
   app.footer(Footer);
-}
-
-// A whole number from `low` to `high`, all of the text; nothing else.
-std::optional<int> WholeInRange(const std::string& text, int low, int high) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
-  return value;
 }
 
 int DefaultJobs() {
@@ -110,83 +68,45 @@ int DefaultJobs() {
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
 }
 
-std::optional<OutputFormat> FormatNamed(const std::string& name) {
-  if (name == "text") return OutputFormat::Text;
+OutputFormat FormatNamed(const std::string& name) {
   if (name == "json") return OutputFormat::Json;
   if (name == "csv") return OutputFormat::Csv;
   if (name == "jsonl") return OutputFormat::Jsonl;
-  return std::nullopt;
+  return OutputFormat::Text;
 }
 
-std::optional<std::string> CheckNumbers(const RawOptions& raw, Options& options) {
-  const auto precision = PrecisionFromText(raw.precision);
-  if (!precision) {
-    return fmt::format("--precision must be a whole number from {} to {}, not '{}'", MinPrecision,
-                       MaxPrecision, raw.precision);
-  }
-  options.precision = *precision;
-  options.jobs = DefaultJobs();
-  if (raw.jobs) {
-    const auto jobs = WholeInRange(*raw.jobs, 1, MaxJobs);
-    if (!jobs) return fmt::format("--jobs must be a whole number from 1 to {}, not '{}'", MaxJobs, *raw.jobs);
-    options.jobs = *jobs;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> CheckFormat(const RawOptions& raw, Options& options) {
-  const bool batch = raw.batch.has_value();
+void CheckFormat(const OptionTexts& texts, bool batch, Options& options) {
   options.format = batch ? OutputFormat::Csv : OutputFormat::Text;
-  if (raw.format) {
-    const auto format = FormatNamed(*raw.format);
-    if (!format) return fmt::format("--format must be text, json, csv or jsonl, not '{}'", *raw.format);
-    const bool batchFormat = *format == OutputFormat::Csv || *format == OutputFormat::Jsonl;
-    if (batch && !batchFormat) return fmt::format("--format {} is for one match; --batch writes csv or jsonl", *raw.format);
-    if (!batch && batchFormat) return fmt::format("--format {} needs --batch", *raw.format);
-    options.format = *format;
+  if (texts.has("--format")) {
+    const std::string name = texts.choice("--format");
+    options.format = FormatNamed(name);
+    const bool batchFormat = options.format == OutputFormat::Csv || options.format == OutputFormat::Jsonl;
+    if (batch && !batchFormat) {
+      throw OptionError(fmt::format("{} {} is for one match; {} writes csv or jsonl", texts.name("--format"), name,
+                                    texts.name("--batch")));
+    }
+    if (!batch && batchFormat) {
+      throw OptionError(fmt::format("{} {} needs {}", texts.name("--format"), name, texts.name("--batch")));
+    }
   }
-  if (raw.detail && options.format == OutputFormat::Csv) return "--detail does not fit in --format csv";
-  return std::nullopt;
+  if (options.detail && options.format == OutputFormat::Csv) {
+    throw OptionError(fmt::format("{} does not fit in {} csv", texts.name("--detail"), texts.name("--format")));
+  }
 }
 
-std::optional<std::string> CheckColumns(const std::string& text, Options& options) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-    names.push_back(text.substr(start, comma - start));
+void CheckMode(const OptionTexts& texts, const std::vector<std::string>& odds, Options& options) {
+  if (texts.has("--batch")) {
+    if (!odds.empty()) {
+      throw OptionError(fmt::format("{} takes its odds from the file, not from the command line", texts.name("--batch")));
+    }
+    options.batch = texts.text("--batch");
+    const std::vector<std::string> columns = texts.names("--columns");
+    std::copy(columns.begin(), columns.end(), options.columns.begin());
+    return;
   }
-  names.push_back(text.substr(start));
-  const bool blank = std::any_of(names.begin(), names.end(), [](const auto& n) { return n.empty(); });
-  if (names.size() != 3 || blank) return fmt::format("--columns needs three names HOME,DRAW,AWAY, not '{}'", text);
-  std::copy(names.begin(), names.end(), options.columns.begin());
-  return std::nullopt;
-}
-
-std::optional<std::string> CheckMode(const RawOptions& raw, Options& options) {
-  if (raw.batch) {
-    if (!raw.odds.empty()) return "--batch takes its odds from the file, not from the command line";
-    options.batch = raw.batch;
-    if (raw.columns) return CheckColumns(*raw.columns, options);
-    return std::nullopt;
-  }
-  if (raw.columns) return "--columns needs --batch";
-  if (raw.odds.size() != 3) {
-    return fmt::format("expected three odds HOME DRAW AWAY, got {}", raw.odds.size());
-  }
-  options.odds = raw.odds;
-  return std::nullopt;
-}
-
-std::optional<std::string> Check(const RawOptions& raw, Options& options) {
-  options.water = raw.water;
-  options.detail = raw.detail;
-  options.output = raw.output;
-  options.quiet = raw.quiet;
-  options.progress = !raw.noProgress && !raw.quiet;
-  if (auto problem = CheckNumbers(raw, options)) return problem;
-  if (auto problem = CheckFormat(raw, options)) return problem;
-  if (auto problem = CheckModelOptions(raw.model, raw.batch.has_value(), options.model)) return problem;
-  return CheckMode(raw, options);
+  if (texts.has("--columns")) throw OptionError(fmt::format("{} needs {}", texts.name("--columns"), texts.name("--batch")));
+  if (odds.size() != 3) throw OptionError(fmt::format("expected three odds HOME DRAW AWAY, got {}", odds.size()));
+  options.odds = odds;
 }
 
 // A leftover argument that was meant as an odds text: '-' and then neither a
@@ -209,16 +129,40 @@ std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error) {
 }  // namespace
 
 std::optional<int> PrecisionFromText(const std::string& text) {
-  return WholeInRange(text, MinPrecision, MaxPrecision);
+  OptionTexts texts(NameStyle::Flag);
+  texts.set("--precision", text);
+  try {
+    return texts.whole("--precision");
+  } catch (const OptionError&) {
+    return std::nullopt;
+  }
+}
+
+Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds) {
+  Options options;
+  const bool batch = texts.has("--batch");
+  options.precision = texts.whole("--precision");
+  options.water = texts.text("--water");
+  options.detail = texts.has("--detail");
+  options.output = texts.text("--output");
+  options.quiet = texts.has("--quiet");
+  options.progress = !texts.has("--no-progress") && !options.quiet;
+  options.jobs = texts.has("--jobs") ? texts.whole("--jobs") : DefaultJobs();
+  CheckFormat(texts, batch, options);
+  options.model = ModelOptionsOf(texts, batch);
+  CheckMode(texts, odds, options);
+  return options;
 }
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message) {
   CLI::App app("rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.",
                "rara-cli");
-  RawOptions raw;
-  DefineOptions(app, raw);
+  OptionTexts texts(NameStyle::Flag);
+  std::vector<std::string> odds;
+  DefineOptions(app, odds, texts);
+  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Conversion, texts);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arguments.size()), arguments.data());
   } catch (const CLI::CallForHelp&) {
     message = app.help();
     return ParseResult::Exit;
@@ -229,8 +173,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options, st
     message = ParseProblem(app, error);
     return ParseResult::UsageError;
   }
-  if (auto problem = Check(raw, options)) {
-    message = *problem;
+  try {
+    options = OptionsOf(texts, odds);
+  } catch (const OptionError& error) {
+    message = error.what();
     return ParseResult::UsageError;
   }
   return ParseResult::Run;

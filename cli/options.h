@@ -7,6 +7,7 @@
 
 #include "cli/model_options.h"
 #include "engine/conversion.h"
+#include "frontend/option_table.h"
 
 // What the command line asked for, checked: rara-cli's one options record.
 
@@ -32,6 +33,12 @@ struct Options {
 // A precision as a text: a whole number from 3 to 7, all of the text.
 //   "3" -> 3   "7" -> 7   "2" "8" "3.0" " 3" "" -> nullopt
 std::optional<int> PrecisionFromText(const std::string& text);
+
+// The options of one match or a batch from the texts given (the command
+// line's or Python's keywords), checked by the option table's rules; throws
+// OptionError naming the option as `texts` names it. `odds` are one match's
+// three texts; a batch has none.
+Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds);
 
 enum class ParseResult {
   Run,         // options are complete and valid

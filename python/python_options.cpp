@@ -11,136 +11,74 @@ namespace py = pybind11;
 
 namespace {
 
-// How a keyword's Python value becomes the text of its rara-cli option.
-enum class Kind {
-  Whole,   // an int: --precision=5
-  Number,  // a text or a number: --water=3.9
-  Text,    // a text: --margin=shin
-  Flag,    // True adds the option, False leaves it out: --detail
-  Parts,   // a tuple or list of texts or numbers, joined: --columns=h,d,a
-};
-
-// The functions a keyword belongs to, as bits.
-enum Function : unsigned { Match = 1, Frame = 2, Backtest = 4, Frames = Frame | Backtest, All = 7 };
-
-struct Keyword {
-  const char* name;    // the Python keyword
-  const char* option;  // the rara-cli option it stands for
-  Kind kind;
-  unsigned functions = All;
-  char separator = ',';  // between the parts of Kind::Parts
-};
-
-const Keyword Keywords[] = {
-    {"precision", "--precision", Kind::Whole},
-    {"water", "--water", Kind::Number},
-    {"detail", "--detail", Kind::Flag, Match | Frame},
-    {"margin", "--margin", Kind::Text},
-    {"model", "--model", Kind::Text},
-    {"rho", "--rho", Kind::Number},
-    {"ou", "--ou", Kind::Parts, Match | Frame, ':'},
-    {"ah", "--ah", Kind::Parts, Match | Frame, ':'},
-    {"columns", "--columns", Kind::Parts, Frames},
-    {"jobs", "--jobs", Kind::Whole, Frames},
-    {"ou_columns", "--ou-columns", Kind::Parts, Frames},
-    {"ou_line", "--ou-line", Kind::Number, Frames},
-    {"ah_columns", "--ah-columns", Kind::Parts, Frames},
-    {"results", "--results", Kind::Parts, Backtest},
-    {"by", "--by", Kind::Parts, Backtest},
-    {"edge", "--edge", Kind::Number, Backtest},
-    {"fit_with", "--fit-with", Kind::Parts, Backtest},
-};
-
 std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
-const Keyword& KeywordNamed(const std::string& name, const char* function, Function caller) {
-  const auto found = std::find_if(std::begin(Keywords), std::end(Keywords),
-                                  [&](const Keyword& keyword) { return name == keyword.name; });
-  if (found == std::end(Keywords) || (found->functions & caller) == 0) {
+const OptionRow& KeywordRow(const std::string& name, const char* function, unsigned command) {
+  const OptionRow* row = OptionWithKeyword(name);
+  if (row == nullptr || (row->pythonCommands & command) == 0) {
     throw py::type_error(fmt::format("{}() got an unexpected keyword argument '{}'", function, name));
   }
-  return *found;
+  return *row;
 }
 
-std::string WholeText(py::handle value, const char* name) {
-  if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
-    throw py::type_error(fmt::format("{} must be an int, not {}", name, TypeName(value)));
+std::string WholeText(py::handle value, const OptionRow& row) {
+  if (py::isinstance<py::bool_>(value) || !py::hasattr(value, "__index__")) {
+    throw py::type_error(fmt::format("{} must be an int, not {}", row.keyword, TypeName(value)));
   }
-  return py::str(value);
+  return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
 }
 
-std::string PartsText(py::handle value, const Keyword& keyword) {
+// A list option as a text (kept as it is) or a tuple or list of parts.
+std::string PartsText(py::handle value, const OptionRow& row) {
+  const std::string keyword(row.keyword);
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
-    throw py::type_error(fmt::format("{} must be a tuple or a list, not {}", keyword.name, TypeName(value)));
+    throw py::type_error(fmt::format("{} must be a tuple or a list, not {}", keyword, TypeName(value)));
   }
   std::vector<std::string> parts;
-  for (py::handle part : value) parts.push_back(NumberText(part, keyword.name));
-  return fmt::format("{}", fmt::join(parts, std::string(1, keyword.separator)));
+  for (py::handle part : value) parts.push_back(NumberText(part, keyword.c_str()));
+  return fmt::format("{}", fmt::join(parts, row.kind == OptionKind::Quote ? ":" : ","));
 }
 
-// The command-line argument for one keyword, or none when the value asks
-// for rara-cli's default (None, or a flag that is False). The value goes in
-// after "=", so a text starting with '-' is never taken for an option.
-std::optional<std::string> Argument(const Keyword& keyword, py::handle value) {
+// The text of one keyword's value, or none when the value asks for the
+// option's default (None, or a flag that is False).
+std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
   if (value.is_none()) return std::nullopt;
-  switch (keyword.kind) {
-    case Kind::Whole: return fmt::format("{}={}", keyword.option, WholeText(value, keyword.name));
-    case Kind::Number: return fmt::format("{}={}", keyword.option, NumberText(value, keyword.name));
-    case Kind::Text:
-      if (!py::isinstance<py::str>(value)) {
-        throw py::type_error(fmt::format("{} must be a text, not {}", keyword.name, TypeName(value)));
-      }
-      return fmt::format("{}={}", keyword.option, value.cast<std::string>());
-    case Kind::Parts: return fmt::format("{}={}", keyword.option, PartsText(value, keyword));
-    case Kind::Flag:
+  const std::string keyword(row.keyword);
+  switch (row.kind) {
+    case OptionKind::Flag:
       if (!py::isinstance<py::bool_>(value)) {
-        throw py::type_error(fmt::format("{} must be True or False, not {}", keyword.name, TypeName(value)));
+        throw py::type_error(fmt::format("{} must be True or False, not {}", keyword, TypeName(value)));
       }
-      return value.cast<bool>() ? std::optional<std::string>(keyword.option) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
-bool IsNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
-
-// rara-cli's message with each option named as the Python keyword:
-// "--precision must be ..." -> "precision must be ...". "--ou" inside
-// "--ou-columns" is no match, as the character after it shows.
-std::string PythonWording(std::string message) {
-  for (const Keyword& keyword : Keywords) {
-    const std::string option = keyword.option;
-    for (std::size_t at = message.find(option); at != std::string::npos; at = message.find(option, at)) {
-      const std::size_t end = at + option.size();
-      if (end < message.size() && IsNamePart(message[end])) {
-        at = end;
-        continue;
+      return value.cast<bool>() ? std::optional<std::string>("") : std::nullopt;
+    case OptionKind::Whole: return WholeText(value, row);
+    case OptionKind::Choice:
+      if (!py::isinstance<py::str>(value)) {
+        throw py::type_error(fmt::format("{} must be a text, not {}", keyword, TypeName(value)));
       }
-      message.replace(at, option.size(), keyword.name);
-      at += std::string(keyword.name).size();
-    }
+      return value.cast<std::string>();
+    case OptionKind::Names:
+    case OptionKind::Quote: return PartsText(value, row);
+    default: return NumberText(value, keyword.c_str());
   }
-  return message;
 }
 
-// Runs one of rara-cli's parsers over `arguments` (after `command`).
-template <typename Checked, typename Parser>
-Checked Parsed(const char* command, const std::vector<std::string>& arguments, Parser parse) {
-  std::vector<const char*> argv = {command};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  Checked options;
-  std::string message;
-  if (parse(static_cast<int>(argv.size()), argv.data(), options, message) != ParseResult::Run) {
-    throw py::value_error(PythonWording(message));
-  }
-  return options;
-}
-
-void AddKeywords(std::vector<std::string>& arguments, const py::dict& options, const char* function,
-                 Function caller) {
+OptionTexts KeywordTexts(const py::dict& options, const char* function, unsigned command) {
+  OptionTexts texts(NameStyle::Keyword);
   for (const auto& [name, value] : options) {
-    const Keyword& keyword = KeywordNamed(py::str(name), function, caller);
-    if (auto argument = Argument(keyword, value)) arguments.push_back(std::move(*argument));
+    const OptionRow& row = KeywordRow(py::str(name), function, command);
+    if (auto text = TextOf(row, value)) texts.set(row.flag, std::move(*text));
+  }
+  return texts;
+}
+
+// The checks' own message, as a ValueError.
+template <typename Check>
+auto Checked(Check check) {
+  try {
+    return check();
+  } catch (const OptionError& error) {
+    throw py::value_error(error.what());
   }
 }
 
@@ -164,28 +102,27 @@ void RequireDataFrame(py::handle frame, const char* function) {
 
 Options MatchOptions(const std::string& home, const std::string& draw, const std::string& away,
                      const py::dict& options) {
-  std::vector<std::string> arguments = {"--format=json"};
-  AddKeywords(arguments, options, "convert", Match);
-  arguments.insert(arguments.end(), {"--", home, draw, away});
-  return Parsed<Options>("rara-cli", arguments, ParseOptions);
+  const OptionTexts texts = KeywordTexts(options, "convert", Commands::OneMatch);
+  return Checked([&] { return OptionsOf(texts, {home, draw, away}); });
 }
 
 Options FrameOptions(py::handle columns, py::handle jobs, const py::dict& options) {
-  // The frame stands where rara-cli reads its batch file.
-  std::vector<std::string> arguments = {"--batch=-"};
   py::dict all = options.attr("copy")();
   all["columns"] = columns;
   all["jobs"] = jobs;
-  AddKeywords(arguments, all, "convert_frame", Frame);
-  return Parsed<Options>("rara-cli", arguments, ParseOptions);
+  OptionTexts texts = KeywordTexts(all, "convert_frame", Commands::Batch);
+  // The frame stands where rara-cli reads its batch file.
+  texts.set("--batch", "-");
+  return Checked([&] { return OptionsOf(texts, {}); });
 }
 
 BacktestOptions BacktestFrameOptions(py::handle columns, py::handle jobs, const py::dict& options) {
-  // The frame stands where rara-cli backtest reads its file.
-  std::vector<std::string> arguments = {"-", "--format=json"};
   py::dict all = options.attr("copy")();
   all["columns"] = columns;
   all["jobs"] = jobs;
-  AddKeywords(arguments, all, "backtest", Backtest);
-  return Parsed<BacktestOptions>("backtest", arguments, ParseBacktestOptions);
+  const OptionTexts texts = KeywordTexts(all, "backtest", Commands::Backtest);
+  // The frame stands where rara-cli backtest reads its file.
+  BacktestOptions checked = Checked([&] { return BacktestOptionsOf(texts, "-"); });
+  checked.format = OutputFormat::Json;
+  return checked;
 }

@@ -7,10 +7,10 @@
 #include "cli/backtest_options.h"
 #include "cli/options.h"
 
-// The keyword options of the Python functions, checked by rara-cli's own
-// option parser: each keyword becomes the rara-cli option of the same name
-// (underscores for dashes), so a value rara-cli refuses is refused here with
-// its message, and both read every value the same way.
+// The keyword options of the Python functions, read through the one option
+// table (frontend/option_table.h) that rara-cli's options go through: each
+// keyword is the table's row of the option, its value becomes that option's
+// text, and the same checks give the same answer, named by the keyword.
 
 // A number given as a Python int or float, as the text rara-cli would be
 // given: an int in decimal, a float as the shortest text that reads back to

@@ -34,7 +34,8 @@ class HandModel : public MatchModel {
   }
 };
 
-using Cells = std::array<std::string, 3>;
+using Goals = std::optional<std::array<int, 2>>;
+constexpr std::nullopt_t None = std::nullopt;
 
 // Fair prices of the hand grid (see market_line_test): handicap -0.25 1.75 /
 // 2.33, -0.75 3 / 1.5, 0 1.5 / 3; total 1.5 4 / 1.33, 2 never / 1.
@@ -51,11 +52,11 @@ using Cells = std::array<std::string, 3>;
 //  5  y       no away goals: skipped.
 std::vector<BacktestInput> HandFixture() {
   return {
-      {{"x"}, {"2", "4", "4"}, {"1", "1"}, Cells{"-0.25", "1.9", "1.9"}, Cells{"1.5", "4.4", "1.25"}},
-      {{"x"}, {"2", "4", "4"}, {"1", "0"}, Cells{"-0.5/1", "3.3", "1.4"}, Cells{"2", "4", "1.2"}},
-      {{"y"}, {"", "4", "4"}, {"0", "0"}, Cells{"0", "1.9", "1.9"}, Cells{"2.5", "1.9", "1.9"}},
-      {{"y"}, {"2", "4", "4"}, {"1", "1"}, Cells{"0", "1.6", "3.3"}, Cells{"", "", ""}},
-      {{"y"}, {"2", "4", "4"}, {"1", ""}, Cells{"0", "1.9", "1.9"}, Cells{"2.5", "1.9", "1.9"}},
+      {{"x"}, {"2", "4", "4"}, Goals{{1, 1}}, MarketQuote{-0.25, 1.9, 1.9}, MarketQuote{1.5, 4.4, 1.25}},
+      {{"x"}, {"2", "4", "4"}, Goals{{1, 0}}, MarketQuote{-0.75, 3.3, 1.4}, MarketQuote{2, 4, 1.2}},
+      {{"y"}, {"", "4", "4"}, Goals{{0, 0}}, MarketQuote{0, 1.9, 1.9}, MarketQuote{2.5, 1.9, 1.9}},
+      {{"y"}, {"2", "4", "4"}, Goals{{1, 1}}, MarketQuote{0, 1.6, 3.3}, None},
+      {{"y"}, {"2", "4", "4"}, None, MarketQuote{0, 1.9, 1.9}, MarketQuote{2.5, 1.9, 1.9}},
   };
 }
 
@@ -143,32 +144,18 @@ TEST(BacktestFigures, ASkippedMatchSaysWhy) {
   const HandModel model;
   const struct {
     std::array<std::string, 3> odds;
-    std::array<std::string, 2> goals;
+    Goals goals;
     const char* reason;
   } rows[] = {
-      {{"2", "", "4"}, {"1", "0"}, "no odds"},
-      {{"2", "4", "4"}, {"", "0"}, "no result"},
-      {{"2", "4", "4"}, {"1", "-1"}, "result '-1' is not a number of goals"},
-      {{"2", "4", "4"}, {"1.5", "0"}, "result '1.5' is not a number of goals"},
-      {{"3", "3", "3"}, {"1", "0"}, "not a hand-made match"},
+      {{"2", "", "4"}, Goals{{1, 0}}, "no odds"},
+      {{"2", "4", "4"}, None, "no result"},
+      {{"3", "3", "3"}, Goals{{1, 0}}, "not a hand-made match"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.reason);
     const MatchEvaluation match = EvaluateMatch(BacktestInput{{}, row.odds, row.goals, {}, {}}, model, 0.05);
     ASSERT_TRUE(match.skipped);
     EXPECT_EQ(*match.skipped, row.reason);
-  }
-}
-
-TEST(BacktestFigures, AMarketWithUnusableCellsIsLeftOut) {
-  const HandModel model;
-  for (const Cells& cells : {Cells{"", "1.9", "1.9"}, Cells{"0", "abc", "1.9"}, Cells{"0", "1.9", "1"},
-                             Cells{"x", "1.9", "1.9"}}) {
-    SCOPED_TRACE(cells[0] + "," + cells[1] + "," + cells[2]);
-    const MatchEvaluation match = EvaluateMatch(BacktestInput{{}, {"2", "4", "4"}, {"1", "0"}, cells, cells}, model, 0.05);
-    EXPECT_FALSE(match.skipped);
-    EXPECT_FALSE(match.handicap.quoted);
-    EXPECT_FALSE(match.total.quoted);
   }
 }
 

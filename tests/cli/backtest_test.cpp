@@ -145,7 +145,7 @@ TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
       {{"backtest", "-", "--format", "jsonl"}, "--format must be text, json or csv, not 'jsonl'"},
       {{"backtest", "-", "--results", "home_goals"}, "--results needs two names HOME_GOALS,AWAY_GOALS, not 'home_goals'"},
       {{"backtest", "-", "--ou-columns", "a,b,c,d"}, "--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not 'a,b,c,d'"},
-      {{"backtest", "-", "--ou-line", "two"}, "--ou-line must be a line such as 2.5, not 'two'"},
+      {{"backtest", "-", "--ou-line", "two"}, "--ou-line: 'two' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
       {{"backtest", "-", "-j", "0"}, "--jobs must be a whole number from 1 to 256, not '0'"},
       {{"backtest", "-", "-p", "9"}, "--precision must be a whole number from 3 to 7, not '9'"},
       {{"backtest"}, "file is required"},

@@ -27,9 +27,9 @@ TEST(MarketModelOptions, WrongUsageExitsWithTwoAndNamesTheProblem) {
       {{"--ou-columns", "o", "--batch", "-"}, "--ou-columns needs OVER,UNDER or LINE,OVER,UNDER, not 'o'"},
       {{"--ou-columns", "l,o,u", "--ou-line", "2.5", "--batch", "-"}, "--ou-line is for --ou-columns OVER,UNDER"},
       {{"--ou-columns", "o,u", "--ou-line", "2.4", "--batch", "-"},
-       "--ou-line must be a whole, half or quarter line, not '2.4'"},
+       "--ou-line: '2.4' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
       {{"--ou-line", "2.5", "--batch", "-"}, "--ou-line needs --ou-columns"},
-      {{"--ah-columns", "l,h", "--batch", "-"}, "--ah-columns needs LINE,HOME,AWAY, not 'l,h'"},
+      {{"--ah-columns", "l,h", "--batch", "-"}, "--ah-columns needs three names LINE,HOME,AWAY, not 'l,h'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -78,7 +78,7 @@ TEST(MarketModel, BatchRowsFitTheirQuotesAndSkipEmptyOnes) {
   EXPECT_TRUE(quoted["model"]["residuals"].contains("total"));
   EXPECT_EQ(empty["model"]["rho"].get<double>(), -0.09);  // no quote: the default ρ
   EXPECT_FALSE(empty["model"]["residuals"].contains("total"));
-  EXPECT_EQ(bad["error"], "'x' is not a valid floating point value.");
+  EXPECT_EQ(bad["error"], "column 'over': 'x' is not a valid floating point value");
 }
 
 TEST(MarketModel, BatchNamesAMissingQuoteColumn) {

@@ -68,8 +68,9 @@ TEST(WholeDataFile, EveryMatchComesOutConvertedOrExplained) {
 }
 
 // The backtest of the whole file: the rows without odds and the runs that
-// fail are the batch's, skipped and counted; every other row is a match, and
-// every match with quotes is checked against them.
+// fail are the batch's, skipped and counted, as are the three rows whose
+// handicap line -1.2 is no line a bet can be on; every other row is a match,
+// and every match with quotes is checked against them.
 TEST(WholeDataFile, BacktestCountsEveryRow) {
   const std::string input = RARA_MATCHES_CSV;
   if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
@@ -78,12 +79,13 @@ TEST(WholeDataFile, BacktestCountsEveryRow) {
                                    "--by", "league", "--format", "json", "-j", "2"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
-            "rara-cli: 71 of 37434 rows skipped:\n"
+            "rara-cli: 74 of 37434 rows skipped:\n"
             "        49  no odds\n"
-            "        22  Floating point division by zero.\n");
+            "        22  Floating point division by zero.\n"
+            "         3  column 'ah_line': '-1.2' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1\n");
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["all"]["rows"], 37434);
-  EXPECT_EQ(json["all"]["matches"], 37434 - 71);
+  EXPECT_EQ(json["all"]["matches"], 37434 - 74);
   EXPECT_EQ(json["groups"].size(), 5u);  // D1, E0, F1, I1, SP1
   // Of the 36,571 complete rows, each is quoted in both markets.
   EXPECT_GE(json["all"]["ah"]["matches"].get<long long>(), 36571);

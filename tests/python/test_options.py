@@ -33,8 +33,10 @@ BAD_OPTIONS = [
      "ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5:1.9'"),
     (lambda: rara.convert(2.1, 3.4, 3.6, ou_columns=("o", "u")), TypeError,
      "convert() got an unexpected keyword argument 'ou_columns'"),
-    (lambda: rara.convert_frame(FRAME, ou=(2.5, 1.9, 1.95)), ValueError,
-     "ou is for one match; --batch takes ou_columns"),
+    # A keyword of one match only is no keyword of a frame's, rather than
+    # a refusal worded for the command line.
+    (lambda: rara.convert_frame(FRAME, ou=(2.5, 1.9, 1.95)), TypeError,
+     "convert_frame() got an unexpected keyword argument 'ou'"),
     (lambda: rara.convert_frame(FRAME, ou_columns=("over", "under")), ValueError,
      "no column 'over' (the columns are: home, draw, away)"),
     (lambda: rara.convert_frame(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
@@ -49,7 +51,8 @@ BAD_OPTIONS = [
     (lambda: rara.convert_frame(FRAME, ("h", "d", "a")), ValueError,
      "no column 'h' (the columns are: home, draw, away)"),
     (lambda: rara.convert_frame(FRAME.assign(HOME="1")), ValueError, "column 'home' is named twice: fields 1 and 4"),
-    (lambda: rara.convert_frame(FRAME, detail=True), ValueError, "detail does not fit in --format csv"),
+    (lambda: rara.convert_frame(FRAME, detail=True), TypeError,
+     "convert_frame() got an unexpected keyword argument 'detail'"),
     (lambda: rara.convert_frame(FRAME, colour=1), TypeError,
      "convert_frame() got an unexpected keyword argument 'colour'"),
     (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,

@@ -1,0 +1,216 @@
+#include "frontend/option_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/conversion.h"
+#include "engine/number_text.h"
+#include "frontend/cells.h"
+
+namespace {
+
+using namespace Commands;
+using K = OptionKind;
+
+constexpr std::string_view ModelGroup = "Market model (any of these replaces the window's method)";
+constexpr std::string_view BacktestGroup = "Backtest";
+
+// Kept in the order --help shows them. A row's Python keyword is taken by the
+// functions in `pythonCommands`.
+const OptionRow Rows[] = {
+    {"--precision", "-p", "precision", K::Whole, All, All, "N",
+     "last refinement level of the fit, 3 to 7 (default 3)", "", "3", MinPrecision, MaxPrecision, ""},
+    {"--water", "-w", "water", K::Text, All, All, "W",
+     "total water the reported prices add up to (default 3.9)", "", DefaultTotalWaterText, 0, 0, ""},
+    {"--format", "", "", K::Choice, All, 0, "FORMAT",
+     "text or json (one match), csv or jsonl (--batch), text, json or csv (backtest)", "", "", 0, 0,
+     "text,json,csv,jsonl"},
+    {"--detail", "", "detail", K::Flag, Conversion, OneMatch, "",
+     "also the fit level by level, the expectations and all ranked lines", "", "", 0, 0, ""},
+    {"--batch", "", "", K::Text, Batch, 0, "FILE", "convert every row of a CSV file, or of standard input with -", "",
+     "", 0, 0, ""},
+    {"--columns", "", "columns", K::Names, Batch | Backtest, Batch | Backtest, "H,D,A",
+     "the home, draw and away odds columns (default home,draw,away)", "", "home,draw,away", 3, 3,
+     "three names HOME,DRAW,AWAY"},
+    {"--jobs", "-j", "jobs", K::Whole, Batch | Backtest, Batch | Backtest, "N",
+     "rows worked on in parallel (default: all cores)", "", "", 1, 256, ""},
+    {"--output", "-o", "", K::Text, All, 0, "FILE", "write to FILE instead of standard output (- is standard output)",
+     "", "", 0, 0, ""},
+    {"--no-progress", "", "", K::Flag, Batch | Backtest, 0, "", "no progress bar on the terminal", "", "", 0, 0, ""},
+    {"--quiet", "-q", "", K::Flag, Batch | Backtest, 0, "",
+     "no progress bar and no summary of failed or skipped rows; errors still show", "", "", 0, 0, ""},
+    {"--margin", "", "margin", K::Choice, All, All, "METHOD",
+     "margin removal: proportional (default), additive, power, odds-ratio, shin", ModelGroup, "", 0, 0,
+     "proportional,additive,power,odds-ratio,shin"},
+    {"--model", "", "model", K::Choice, All, All, "MODEL", "score model: poisson or dixon-coles", ModelGroup, "", 0,
+     0, "poisson,dixon-coles"},
+    {"--rho", "", "rho", K::Number, All, All, "R",
+     "fixed Dixon-Coles rho (default: fitted to the quoted markets, else -0.09)", ModelGroup, "", 0, 0, ""},
+    {"--ou", "", "ou", K::Quote, OneMatch, OneMatch, "LINE:OVER:UNDER", "over/under quote of the match to fit to",
+     ModelGroup, "", 0, 0, "LINE:OVER:UNDER, such as 2.5:1.9:1.95"},
+    {"--ah", "", "ah", K::Quote, OneMatch, OneMatch, "LINE:HOME:AWAY",
+     "handicap quote, home team's line (-0.75: home gives 0.75)", ModelGroup, "", 0, 0,
+     "LINE:HOME:AWAY, such as -0.75:1.95:1.9"},
+    {"--ou-columns", "", "ou_columns", K::Names, Batch | Backtest, Batch | Backtest, "OVER,UNDER|LINE,OVER,UNDER",
+     "over/under price columns at --ou-line, or with the line in a column too", ModelGroup, "", 2, 3,
+     "OVER,UNDER or LINE,OVER,UNDER"},
+    {"--ou-line", "", "ou_line", K::TotalLine, Batch | Backtest, Batch | Backtest, "LINE",
+     "the line of --ou-columns OVER,UNDER (default 2.5)", ModelGroup, "2.5", 0, 0, ""},
+    {"--ah-columns", "", "ah_columns", K::Names, Batch | Backtest, Batch | Backtest, "LINE,HOME,AWAY",
+     "handicap columns: the home team's line and the two prices", ModelGroup, "", 3, 3,
+     "three names LINE,HOME,AWAY"},
+    {"--results", "", "results", K::Names, Backtest, Backtest, "HOME_GOALS,AWAY_GOALS",
+     "the goals columns (default home_goals,away_goals)", BacktestGroup, "home_goals,away_goals", 2, 2,
+     "two names HOME_GOALS,AWAY_GOALS"},
+    {"--by", "", "by", K::Names, Backtest, Backtest, "COLUMN[,COLUMN]", "figures also per value of these columns",
+     BacktestGroup, "", 1, 3, "one to three column names"},
+    {"--edge", "", "edge", K::NonNegative, Backtest, Backtest, "E",
+     "bet a side whose price beats the fair price by more than this (default 0.05)", BacktestGroup, "0.05", 0, 0,
+     ""},
+    {"--fit-with", "", "fit_with", K::Names, Backtest, Backtest, "MARKETS",
+     "the market model also fits to these quoted markets: ou, ah or ou,ah", BacktestGroup, "", 1, 2,
+     "ou, ah or ou,ah"},
+    {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
+     BacktestGroup, "", 0, 0, ""},
+};
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1) {
+    parts.emplace_back(text.substr(start, at - start));
+  }
+  parts.emplace_back(text.substr(start));
+  return parts;
+}
+
+// "a, b or c" from "a,b,c".
+std::string Alternatives(std::string_view choices) {
+  const std::vector<std::string> words = Split(choices, ',');
+  std::string text = words[0];
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i + 1 == words.size() ? " or " : ", ") + words[i];
+  return text;
+}
+
+// A number by the rule every numeric cell follows, or nothing; a value
+// beyond the double range is none.
+std::optional<double> NumberOf(const std::string& text) {
+  try {
+    const double value = static_cast<double>(StrictFloat(text));
+    if (std::isfinite(value)) return value;
+  } catch (const ConversionError&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() { return Rows; }
+
+const OptionRow* OptionWithFlag(std::string_view flag) {
+  const auto found = std::find_if(std::begin(Rows), std::end(Rows), [&](const OptionRow& row) {
+    return row.flag == flag || (!row.shortFlag.empty() && row.shortFlag == flag);
+  });
+  return found == std::end(Rows) ? nullptr : &*found;
+}
+
+const OptionRow* OptionWithKeyword(std::string_view keyword) {
+  const auto found = std::find_if(std::begin(Rows), std::end(Rows), [&](const OptionRow& row) {
+    return !row.keyword.empty() && row.keyword == keyword;
+  });
+  return found == std::end(Rows) ? nullptr : &*found;
+}
+
+const OptionRow& OptionTexts::row(std::string_view flag) const {
+  const OptionRow* row = OptionWithFlag(flag);
+  if (row == nullptr) throw std::logic_error(fmt::format("no option {}", flag));
+  return *row;
+}
+
+void OptionTexts::set(std::string_view flag, std::string text) { m_texts[std::string(row(flag).flag)] = std::move(text); }
+
+std::optional<std::string> OptionTexts::given(std::string_view flag) const {
+  const auto found = m_texts.find(std::string(row(flag).flag));
+  if (found == m_texts.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string OptionTexts::text(std::string_view flag) const {
+  return given(flag).value_or(std::string(row(flag).defaultText));
+}
+
+std::string OptionTexts::name(std::string_view flag) const {
+  const OptionRow& option = row(flag);
+  return std::string(m_style == NameStyle::Keyword && !option.keyword.empty() ? option.keyword : option.flag);
+}
+
+void OptionTexts::refuse(std::string_view flag, std::string_view what) const {
+  throw OptionError(fmt::format("{} must be {}, not '{}'", name(flag), what, text(flag)));
+}
+
+int OptionTexts::whole(std::string_view flag) const {
+  const OptionRow& option = row(flag);
+  const std::string value = text(flag);
+  int number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (error != std::errc() || stop != end || number < option.least || number > option.most) {
+    refuse(flag, fmt::format("a whole number from {} to {}", option.least, option.most));
+  }
+  return number;
+}
+
+double OptionTexts::number(std::string_view flag) const {
+  const auto value = NumberOf(text(flag));
+  if (row(flag).kind == OptionKind::NonNegative && !(value && *value >= 0)) refuse(flag, "a number of 0 or more");
+  if (!value) refuse(flag, "a number");
+  return *value;
+}
+
+double OptionTexts::line(std::string_view flag) const {
+  // Read as a line in a cell is, with the cell's words.
+  try {
+    return LineOfText(text(flag), LineKind::Total);
+  } catch (const CellRefusal& refusal) {
+    throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
+  }
+}
+
+std::string OptionTexts::choice(std::string_view flag) const {
+  const std::string value = text(flag);
+  const std::vector<std::string> choices = Split(row(flag).choices, ',');
+  if (std::find(choices.begin(), choices.end(), value) == choices.end()) refuse(flag, Alternatives(row(flag).choices));
+  return value;
+}
+
+std::vector<std::string> OptionTexts::names(std::string_view flag) const {
+  const OptionRow& option = row(flag);
+  const std::string value = text(flag);
+  std::vector<std::string> names = Split(value, ',');
+  const bool blank = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); });
+  const auto count = static_cast<int>(names.size());
+  if (blank || count < option.least || count > option.most) {
+    throw OptionError(fmt::format("{} needs {}, not '{}'", name(flag), option.choices, value));
+  }
+  return names;
+}
+
+TwoWayQuote OptionTexts::quote(std::string_view flag) const {
+  const OptionRow& option = row(flag);
+  const std::string value = text(flag);
+  const std::vector<std::string> parts = Split(value, ':');
+  const bool blank = std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); });
+  if (parts.size() != 3 || blank) {
+    throw OptionError(fmt::format("{} needs {}, not '{}'", name(flag), option.choices, value));
+  }
+  const std::string_view texts[3] = {parts[0], parts[1], parts[2]};
+  const std::string names[3] = {name(flag), name(flag), name(flag)};
+  try {
+    return *QuoteOfTexts(texts, names, flag == "--ah" ? LineKind::Handicap : LineKind::Total);
+  } catch (const CellRefusal& error) {
+    throw OptionError(error.what());
+  }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/market_model.h"
+
+// Every option of rara's front ends, each declared once: its command-line
+// flag, its Python keyword, how its text is read, its help and the commands
+// that take it. rara-cli's one match, batch and backtest, and the Python
+// functions, all read options through this table, so one text gets one
+// answer everywhere: the same value, or the same refusal.
+
+// The commands an option belongs to, as bits. The Python functions take the
+// options of the command they stand for: convert one match, convert_frame
+// a batch, backtest the backtest.
+namespace Commands {
+constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4;
+constexpr unsigned Conversion = OneMatch | Batch, All = OneMatch | Batch | Backtest;
+}  // namespace Commands
+
+// How an option's text is read.
+enum class OptionKind {
+  Flag,         // no value: given or not
+  Whole,        // a whole number from `least` to `most`
+  Number,       // a number as the window reads one
+  NonNegative,  // the same, 0 or more
+  TotalLine,    // a whole, half or quarter goal line above 0 and below the grid's most goals
+  Text,         // any text: a file name, or a text the engine reads itself
+  Choice,       // one of the words in `choices`
+  Names,        // `least` to `most` names, comma-separated, none empty
+  Quote,        // LINE:FIRST:SECOND, a two-way market's line and prices
+};
+
+struct OptionRow {
+  std::string_view flag;       // "--ou-line"
+  std::string_view shortFlag;  // "-p", or empty
+  std::string_view keyword;    // the Python keyword, or empty where Python has none
+  OptionKind kind;
+  unsigned commands;        // where rara-cli takes it
+  unsigned pythonCommands;  // where Python takes the keyword
+  std::string_view typeName;   // "LINE", for the help
+  std::string_view help;
+  std::string_view group;      // the help's section, or empty for the first
+  std::string_view defaultText;  // the text an option not given stands for, or empty
+  int least = 0, most = 0;       // Whole: the range; Names: how many
+  std::string_view choices;      // Choice: the words, comma-separated; Names and Quote: what is wanted
+};
+
+// The whole table, in the order --help lists the options.
+std::span<const OptionRow> OptionTable();
+
+// The row of a flag ("--rho", "-p") or Python keyword ("ou_line"); nothing
+// for a name that is neither.
+const OptionRow* OptionWithFlag(std::string_view flag);
+const OptionRow* OptionWithKeyword(std::string_view keyword);
+
+// How a message names an option: as the command line spells it, or as the
+// Python keyword.
+enum class NameStyle { Flag, Keyword };
+
+// An option's text that will not do, or options that do not go together;
+// the message names each option in the caller's style.
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The texts given for one command's options, and their checked values. Each
+// reader checks the text by the option's row and throws OptionError with a
+// message naming the option; an option not given reads as its default.
+//   "--precision" "9" -> whole() throws "--precision must be a whole number from 3 to 7, not '9'"
+//   "--ou-line" "99"  -> line() throws "--ou-line: '99' is not a goal line above 0 and below 30"
+//   "--rho" ""        -> number() throws "--rho must be a number, not ''"
+class OptionTexts {
+ public:
+  explicit OptionTexts(NameStyle style) : m_style(style) {}
+
+  // The text of an option, by its flag; a flag option's text is empty.
+  void set(std::string_view flag, std::string text);
+  bool has(std::string_view flag) const { return m_texts.contains(std::string(flag)); }
+  // The text as given, or the row's default.
+  std::string text(std::string_view flag) const;
+  std::optional<std::string> given(std::string_view flag) const;
+
+  // The option as a message names it: "--ou-line" or "ou_line".
+  std::string name(std::string_view flag) const;
+  NameStyle style() const { return m_style; }
+
+  int whole(std::string_view flag) const;
+  double number(std::string_view flag) const;
+  double line(std::string_view flag) const;
+  std::string choice(std::string_view flag) const;
+  std::vector<std::string> names(std::string_view flag) const;
+  TwoWayQuote quote(std::string_view flag) const;
+
+  // A refusal of this option's text: "{name} must be {what}, not '{text}'".
+  [[noreturn]] void refuse(std::string_view flag, std::string_view what) const;
+
+ private:
+  const OptionRow& row(std::string_view flag) const;
+
+  NameStyle m_style;
+  std::map<std::string, std::string> m_texts;
+};
