@@ -19,8 +19,12 @@ prices against the final scores and against the Asian handicap and
 over/under markets of the file. Rows without odds or results are counted and
 skipped. A value bet is one unit on a side whose market price beats the fair
 price by more than the edge; pushes return the stake and quarter lines split
-it. Exit status: 0 done, 2 wrong usage or a file that cannot be read or
-written.)";
+it.
+
+Exit status: 0 every row checked; 1 some rows skipped (their reasons on
+standard error unless --quiet); 2 wrong usage, an input that cannot be read
+or used, or a file that cannot be written; 130 or 143 stopped by Ctrl+C or
+SIGTERM, with nothing written.)";
 
 // The texts CLI11 collects, checked into BacktestOptions afterwards so each
 // problem gets a message naming the option and the value.
@@ -29,6 +33,7 @@ struct RawBacktest {
   std::optional<std::string> columns, results, ahColumns, ouColumns, by, jobs, margin, model, rho, fitWith;
   std::string ouLine = "2.5", precision = "3", water = "3.9", edge = "0.05", format = "text";
   std::string output, report;
+  bool noProgress = false, quiet = false;
 };
 
 void DefineOptions(CLI::App& app, RawBacktest& raw) {
@@ -65,6 +70,8 @@ void DefineOptions(CLI::App& app, RawBacktest& raw) {
       ->type_name("FILE");
   app.add_option("--report", raw.report, "also write an HTML page with the figures and charts")
       ->type_name("FILE.html");
+  app.add_flag("--no-progress", raw.noProgress, "no progress bar on the terminal");
+  app.add_flag("-q,--quiet", raw.quiet, "no progress bar and no summary of skipped rows; errors still show");
   app.footer(Footer);
 }
 
@@ -185,6 +192,8 @@ std::optional<std::string> Check(const RawBacktest& raw, BacktestOptions& option
   options.input = raw.input;
   options.output = raw.output;
   options.report = raw.report;
+  options.quiet = raw.quiet;
+  options.progress = !raw.noProgress && !raw.quiet;
   if (raw.format == "text") {
     options.format = OutputFormat::Text;
   } else if (raw.format == "json") {

@@ -24,6 +24,8 @@ struct BacktestOptions {
   std::string output;  // empty: standard output
   std::string report;  // an HTML file, or empty
   int jobs = 1;
+  bool progress = true;  // a progress bar, where a terminal shows it
+  bool quiet = false;    // no progress bar and no summary of skipped rows
 };
 
 // Fills `options` from the arguments after the word "backtest".
