@@ -157,9 +157,13 @@ void ReportSkipped(const BacktestTally& tally, std::ostream& err) {
 }
 
 std::optional<BacktestLayout> ReadLayout(CsvReader& reader, const BacktestOptions& options,
-                                         const std::string& inputName, std::ostream& err) {
+                                         const std::string& inputName, const Interruption* interruption,
+                                         std::ostream& err) {
   CsvRecord header;
   if (!reader.next(header)) {
+    // A signal that comes while a pipe is closed may end the wait as the
+    // end of the input, not as a read cut short; it still stops the run.
+    if (interruption && interruption->signal() != 0) throw CsvReadInterrupted();
     fmt::print(err, "rara-cli: error: {}: no header line\n", inputName);
     return std::nullopt;
   }
@@ -193,7 +197,7 @@ CheckedInput ReadAndCheck(const BacktestOptions& options, std::FILE* in, const s
   const std::string shownName = Printable(inputName);
   try {
     CsvReader reader(in);
-    const auto layout = ReadLayout(reader, options, shownName, err);
+    const auto layout = ReadLayout(reader, options, shownName, watch.interruption, err);
     if (!layout) return {std::nullopt, ExitStatus::Usage};
     ReadingStop stop;
     BacktestTally tally = CheckAll(reader, in, *layout, options, watch, stop);
