@@ -161,8 +161,8 @@ std::optional<BacktestLayout> ReadLayout(CsvReader& reader, const BacktestOption
                                          std::ostream& err) {
   CsvRecord header;
   if (!reader.next(header)) {
-    // A signal that comes while a pipe is closed may end the wait as the
-    // end of the input, not as a read cut short; it still stops the run.
+    // A signal that comes as the input ends may end the read as the end of
+    // the input, not as a read cut short; it still stops the run.
     if (interruption && interruption->signal() != 0) throw CsvReadInterrupted();
     fmt::print(err, "rara-cli: error: {}: no header line\n", inputName);
     return std::nullopt;

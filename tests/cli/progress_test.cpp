@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "tests/cli/cli_process.h"
 #include "tests/cli/test_files.h"
 
