@@ -19,8 +19,12 @@ prices against the final scores and against the Asian handicap and
 over/under markets of the file. Rows without odds or results are counted and
 skipped. A value bet is one unit on a side whose market price beats the fair
 price by more than the edge; pushes return the stake and quarter lines split
-it. Exit status: 0 done, 2 wrong usage or a file that cannot be read or
-written.)";
+it.
+
+Exit status: 0 every row checked; 1 some rows skipped (their reasons on
+standard error unless --quiet); 2 wrong usage, an input that cannot be read
+or used, or a file that cannot be written; 130 or 143 stopped by Ctrl+C or
+SIGTERM, with nothing written.)";
 
 void DefineOptions(CLI::App& app, std::string& input, OptionTexts& texts) {
   app.add_option("file", input, "the CSV file, or - for standard input")->required()->type_name("FILE");

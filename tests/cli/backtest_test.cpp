@@ -39,7 +39,8 @@ nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(resu
 
 TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
   const CliResult result = RunCli(Args({"--format", "json"}), Fixture);
-  ASSERT_EQ(result.status, 0) << result.err;
+  // Three rows are skipped, so the run is no full success.
+  ASSERT_EQ(result.status, 1) << result.err;
   const nlohmann::json all = Json(result).at("all");
   EXPECT_EQ(all["rows"], 6);
   EXPECT_EQ(all["skipped"], 3);
@@ -57,7 +58,7 @@ TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
 
 TEST(Backtest, GroupsByOneOrTwoColumnsAddUpToAll) {
   const CliResult result = RunCli(Args({"--format", "json", "--by", "league,season"}), Fixture);
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.status, 1) << result.err;
   const nlohmann::json json = Json(result);
   ASSERT_EQ(json["groups"].size(), 4u);
   // Ordered by key: D1 before E0, seasons in order.
@@ -81,8 +82,8 @@ TEST(Backtest, TextCsvAndJsonShowTheSameFigures) {
   const CliResult json = RunCli(Args({"--format", "json", "--by", "league"}), Fixture);
   const CliResult csv = RunCli(Args({"--format", "csv", "--by", "league"}), Fixture);
   const CliResult text = RunCli(Args({"--by", "league"}), Fixture);
-  ASSERT_EQ(csv.status, 0);
-  ASSERT_EQ(text.status, 0);
+  ASSERT_EQ(csv.status, 1);
+  ASSERT_EQ(text.status, 1);
   const auto csvLines = Lines(csv.out);
   ASSERT_EQ(csvLines.size(), 4u);  // header, D1, E0, all
   EXPECT_EQ(csvLines[0],
@@ -116,7 +117,8 @@ TEST(Backtest, JobsDoNotChangeTheFigures) {
   }
   const CliResult one = RunCli(Args({"--format", "csv", "--by", "season", "-j", "1"}), many);
   const CliResult three = RunCli(Args({"--format", "csv", "--by", "season", "-j", "3"}), many);
-  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(one.status, 1) << one.err;
+  EXPECT_EQ(three.status, 1) << three.err;
   EXPECT_EQ(three.out, one.out);
 }
 
@@ -126,7 +128,7 @@ TEST(Backtest, JobsDoNotChangeTheFigures) {
 TEST(Backtest, TheMarketModelFittedToTheTotalsMatchesThem) {
   const CliResult own = RunCli(Args({"--format", "json"}), Fixture);
   const CliResult fitted = RunCli(Args({"--format", "json", "--model", "dixon-coles", "--fit-with", "ou"}), Fixture);
-  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  ASSERT_EQ(fitted.status, 1) << fitted.err;
   const nlohmann::json a = Json(own)["all"], b = Json(fitted)["all"];
   EXPECT_NEAR(b["ou"]["mae"].get<double>(), 0, 1e-6);
   EXPECT_GT(a["ou"]["mae"].get<double>(), 0.01);
@@ -208,7 +210,7 @@ TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
   const CliResult result = RunCli(Args({"--by", "league", "--report", report}), Fixture);
   unsetenv("QT_QPA_PLATFORM");
   if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err.find("Qt"), std::string::npos) << result.err;
   const std::string html = ReadFile(report);
   std::remove(report.c_str());
