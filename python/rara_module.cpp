@@ -10,6 +10,8 @@
 #include "cli/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
+#include "python/python_json.h"
+#include "python/python_numbers.h"
 #include "python/python_options.h"
 
 namespace py = pybind11;
@@ -117,8 +119,7 @@ py::object Convert(py::object home, py::object draw, py::object away, py::object
   options["detail"] = detail;
   const Options checked =
       MatchOptions(NumberText(home, "home"), NumberText(draw, "draw"), NumberText(away, "away"), options);
-  const std::string json = MatchJsonText(RunOptions(checked), checked.detail);
-  return py::module_::import("json").attr("loads")(py::bytes(json));
+  return PythonValue(MatchJson(RunOptions(checked), checked.detail));
 }
 
 py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,

@@ -1,5 +1,6 @@
 """rara.convert against rara-cli --format json, and the numbers it is given."""
 
+import numpy
 import pytest
 
 import rara
@@ -23,6 +24,11 @@ SAME_AS_CLI = [
     (("-.5", "2", "3"), {}, ["--", "-.5", "2", "3"]),
     (("", "2", "3"), {}, ["--", "", "2", "3"]),
     ((1e20, 2, 3), {}, ["1e+20", "2", "3"]),
+    # numpy's scalars are numbers like Python's
+    ((numpy.float64(1.22), numpy.int64(5), numpy.int32(12)), {}, ["1.22", "5", "12"]),
+    ((numpy.float32(2.1), numpy.float32(3.5), 4), {}, ["2.0999999046325684", "3.5", "4"]),
+    # prices near the top of the double range stay exact
+    (("2.1", "3.4", "3.6"), {"water": "1e308"}, ["-w", "1e308", "2.1", "3.4", "3.6"]),
     # the market model, with the options under their Python names
     (("2.1", "3.4", "3.6"), {"margin": "shin"}, ["--margin", "shin", "2.1", "3.4", "3.6"]),
     (("2.1", "3.4", "3.6"), {"model": "dixon-coles", "ou": (2.5, 1.95, 1.87)},
@@ -56,6 +62,13 @@ NUMBER_TEXTS = [
     (3, "3"),
     (10**30, "1000000000000000000000000000000"),
     ("1.220", "1.220"),
+    (numpy.float64(0.1), "0.1"),
+    # a float32 is read as its exact double, not as float32's shortest text
+    (numpy.float32(1.22), "1.2200000286102295"),
+    (numpy.float32(0.5), "0.5"),
+    (numpy.float16(1.1), "1.099609375"),
+    (numpy.int64(7), "7"),
+    (numpy.uint8(200), "200"),
 ]
 
 
