@@ -31,7 +31,7 @@ std::string IndexText(py::handle value) {
 
 std::string ShortestText(double value) { return fmt::format("{}", value); }
 
-std::string NumberText(py::handle value, const char* what) {
+std::optional<std::string> NumberTextOf(py::handle value) {
   if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   // numpy.float64 is a subclass of float, so this is its path too.
   if (py::isinstance<py::float_>(value)) return ShortestText(value.cast<double>());
@@ -40,6 +40,11 @@ std::string NumberText(py::handle value, const char* what) {
     // float() of a numpy.float32 is its exact value as a double.
     return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
   }
+  return std::nullopt;
+}
+
+std::string NumberText(py::handle value, const char* what) {
+  if (auto text = NumberTextOf(value)) return std::move(*text);
   throw py::type_error(fmt::format("{} must be a text or a number, not {}", what, TypeName(value)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <pybind11/pybind11.h>
@@ -18,6 +19,9 @@
 //   1e20 -> "1e+20"    numpy.float32(0.5) -> "0.5"
 //   numpy.float32(1.22) -> "1.2200000286102295"   True -> TypeError
 std::string NumberText(pybind11::handle value, const char* what);
+
+// NumberText's text, or nothing (where it raises TypeError).
+std::optional<std::string> NumberTextOf(pybind11::handle value);
 
 // A whole number as its decimal text: a Python int or an integral type such
 // as numpy.int64; TypeError naming `what` for anything else (bool and float
