@@ -41,6 +41,21 @@ def test_backtest_equals_the_cli(matches_csv, tmp_path, options, arguments):
     assert rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options) == expected
 
 
+def test_float_cells_are_read_as_their_shortest_text(tmp_path):
+    # A missing result makes pandas hold the goals as floats (2.0); the rows
+    # are read as "2", as the batch reads a float cell, so only the row
+    # without a result is skipped.
+    frame = pandas.DataFrame({"home": [2.1, 1.5, 3.0], "draw": [3.4, 4.0, 3.2], "away": [3.6, 6.5, 2.4],
+                              "home_goals": [2.0, None, 1.0], "away_goals": [1.0, 0.0, 1.0],
+                              "season": [2019.0, 2019.0, 2020.0]})
+    path = tmp_path / "rows.csv"
+    path.write_text("home,draw,away,home_goals,away_goals,season\n"
+                    "2.1,3.4,3.6,2,1,2019\n1.5,4,6.5,,0,2019\n3,3.2,2.4,1,1,2020\n")
+    expected = cli_backtest(path, ["--by", "season"])
+    assert expected["all"]["skipped"] == 1
+    assert rara.backtest(frame, by=("season",)) == expected
+
+
 FRAME = pandas.DataFrame({"home": [2.1], "draw": [3.4], "away": [3.6]})
 
 BAD_OPTIONS = [

@@ -61,6 +61,12 @@ BAD_OPTIONS = [
      "convert_frame() got an unexpected keyword argument 'colour'"),
     (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,
      "convert_frame() takes a pandas DataFrame, not list"),
+    (lambda: rara.convert_frame(FRAME.assign(p_home=0.5, error="")), ValueError,
+     "the frame already has the result columns p_home, error; drop or rename them first"),
+    (lambda: rara.convert_frame(rara.convert_frame(FRAME)), ValueError,
+     "the frame already has the result columns return_rate, p_home, p_draw, p_away, exp_home, exp_away, "
+     "ah1_line, ah1_value, ah1_home, ah1_away, ah2_line, ah2_value, ah2_home, ah2_away, ah3_line, ah3_value, "
+     "ah3_home, ah3_away, ou1_line, ou1_value, and 11 more; drop or rename them first"),
 ]
 
 
