@@ -38,7 +38,7 @@ def test_backtest_equals_the_cli(matches_csv, tmp_path, options, arguments):
     path = tmp_path / "rows.csv"
     frame.to_csv(path, index=False)
     expected = cli_backtest(path, ["--columns", ",".join(ODDS_COLUMNS), *arguments])
-    assert rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options) == expected
+    assert repr(rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options)) == repr(expected)
 
 
 def test_float_cells_are_read_as_their_shortest_text(tmp_path):
@@ -53,7 +53,7 @@ def test_float_cells_are_read_as_their_shortest_text(tmp_path):
                     "2.1,3.4,3.6,2,1,2019\n1.5,4,6.5,,0,2019\n3,3.2,2.4,1,1,2020\n")
     expected = cli_backtest(path, ["--by", "season"])
     assert expected["all"]["skipped"] == 1
-    assert rara.backtest(frame, by=("season",)) == expected
+    assert repr(rara.backtest(frame, by=("season",))) == repr(expected)
 
 
 FRAME = pandas.DataFrame({"home": [2.1], "draw": [3.4], "away": [3.6]})

@@ -42,7 +42,34 @@ SAME_AS_CLI = [
 
 @pytest.mark.parametrize("odds, options, cli_arguments", SAME_AS_CLI, ids=repr)
 def test_convert_equals_the_cli_json(odds, options, cli_arguments):
-    assert rara.convert(*odds, **options) == cli_json(cli_arguments)
+    # repr, not ==: the keys in the same order, ints as ints, every float to
+    # its last bit.
+    assert repr(rara.convert(*odds, **options)) == repr(cli_json(cli_arguments))
+
+
+# numpy's scalars as option values, and the same options for rara-cli.
+NUMPY_OPTIONS = [
+    ({"water": numpy.float64(3.85)}, ["-w", "3.85"]),
+    ({"model": "dixon-coles", "rho": numpy.float64(-0.05)}, ["--model", "dixon-coles", "--rho=-0.05"]),
+]
+# The same for the scalars that are no Python float, which the option reader
+# takes once it reads numbers through python_numbers.h.
+NUMPY_OPTIONS_TO_COME = [
+    ({"water": numpy.float32(4.5)}, ["-w", "4.5"]),
+    ({"precision": numpy.int64(5)}, ["-p", "5"]),
+    ({"model": "dixon-coles", "ou": (numpy.float32(2.5), numpy.int32(2), numpy.float64(1.85))},
+     ["--model", "dixon-coles", "--ou", "2.5:2:1.85"]),
+]
+
+
+@pytest.mark.parametrize("options, cli_arguments", [
+    *NUMPY_OPTIONS,
+    *[pytest.param(*row, marks=pytest.mark.xfail(strict=True, raises=TypeError,
+                                                  reason="the option reader refuses them yet"))
+      for row in NUMPY_OPTIONS_TO_COME],
+], ids=repr)
+def test_numpy_scalars_are_options_like_numbers(options, cli_arguments):
+    assert repr(rara.convert("2.1", "3.4", "3.6", **options)) == repr(cli_json([*cli_arguments, "2.1", "3.4", "3.6"]))
 
 
 def test_a_failed_run_keeps_its_partial_fields():
