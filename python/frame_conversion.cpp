@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,33 +86,34 @@ py::object JoinedFrame(py::handle frame, const std::vector<std::pair<std::string
   return joined;
 }
 
-}  // namespace
-
-py::object ConvertFrame(py::handle frame, const Options& options) {
-  RequireDataFrame(frame, "convert_frame");
-  const CsvRecord header = FrameHeader(frame);
-  RequireNoResultColumns(header);
-  ColumnsRead read;
-  const BatchLayout layout = Narrowed(Layout(header, options), read);
-  FrameCells cells(frame, read.columns());
-  FrameResults results(cells.rows());
-  // Threads take the next row as they finish one and store its results in
-  // its place, so the order never changes; this thread is one of them.
+// Converts every row on `options.jobs` threads, this one among them, that
+// take the next row as they finish one and store its results in its place,
+// so the order never changes. Raises here what stopped the rows: Ctrl+C's
+// KeyboardInterrupt, or a helper's failure (only running out of memory).
+void ConvertRows(FrameCells& cells, FrameResults& results, const BatchLayout& layout, const Options& options) {
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> stop = false;
+  std::exception_ptr failure;  // a helper's, kept by the helper it stopped
+  std::mutex failureMutex;
   const auto convertNext = [&] {
     const std::size_t row = next++;
-    if (row >= cells.rows()) return false;
+    if (stop || row >= cells.rows()) return false;
     results.store(row, ConvertRow(cells.take(row), layout, options));
     return true;
   };
   {
-    // Declared after what they use, so joined before it goes, also when
-    // Ctrl+C raises KeyboardInterrupt.
     std::vector<std::jthread> helpers = StartWorkers(options.jobs - 1, [&] {
-      while (!stop && convertNext()) {
+      try {
+        while (convertNext()) {
+        }
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
       }
     });
+    // The helpers stop at their next row and are joined before what they
+    // use goes, also when KeyboardInterrupt unwinds from here.
     struct StopAtExit {
       std::atomic<bool>& stop;
       std::vector<std::jthread>& helpers;
@@ -121,5 +124,19 @@ py::object ConvertFrame(py::handle frame, const Options& options) {
     } stopAtExit{stop, helpers};
     RunChecked(convertNext);
   }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+py::object ConvertFrame(py::handle frame, const Options& options) {
+  RequireDataFrame(frame, "convert_frame");
+  const CsvRecord header = FrameHeader(frame);
+  RequireNoResultColumns(header);
+  ColumnsRead read;
+  const BatchLayout layout = Narrowed(Layout(header, options), read);
+  FrameCells cells(frame, read.columns());
+  FrameResults results(cells.rows());
+  ConvertRows(cells, results, layout, options);
   return JoinedFrame(frame, results.columns());
 }
