@@ -58,8 +58,14 @@ def test_float_cells_are_read_as_their_shortest_text(tmp_path):
 
 FRAME = pandas.DataFrame({"home": [2.1], "draw": [3.4], "away": [3.6]})
 
+FINISHED = FRAME.assign(home_goals=[1], away_goals=[0])
+
 BAD_OPTIONS = [
     (lambda: rara.backtest(FRAME), ValueError, "the frame: no column 'home_goals' (the columns are: home, draw, away)"),
+    (lambda: rara.backtest(FINISHED, by=("league",)), ValueError,
+     "the frame: no column 'league' (the columns are: home, draw, away, home_goals, away_goals)"),
+    (lambda: rara.backtest(FINISHED.assign(Draw=[3.3])), ValueError,
+     "the frame: column 'draw' is named twice: fields 2 and 6"),
     (lambda: rara.backtest(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
     (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
     (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),
