@@ -12,13 +12,6 @@
 // keyword is the table's row of the option, its value becomes that option's
 // text, and the same checks give the same answer, named by the keyword.
 
-// A number given as a Python int or float, as the text rara-cli would be
-// given: an int in decimal, a float as the shortest text that reads back to
-// the same double. A text stays as it is. `what` names the value in the
-// TypeError raised for anything else (bool included).
-//   "1.22" -> "1.22"   1.22 -> "1.22"   2 -> "2"   1e20 -> "1e+20"
-std::string NumberText(pybind11::handle value, const char* what);
-
 // Raises TypeError unless `frame` is a pandas DataFrame; `function` names
 // the caller in the message.
 void RequireDataFrame(pybind11::handle frame, const char* function);
