@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "report/report_page.h"
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+// `count` matches of the group `key` that all went the same way: a home win
+// given 1/2, and an over won at a model share of 0.55 against the market's
+// 0.5, with a value bet on the over that made 0.9.
+void AddMatches(BacktestTally& tally, const std::string& key, int count) {
+  MatchEvaluation match;
+  match.key = {key};
+  match.probs = {0.5, 0.25, 0.25};
+  match.outcome = 0;
+  match.total.quoted = true;
+  match.total.modelShare = 0.55;
+  match.total.marketShare = 0.5;
+  match.total.firstResult = 1;
+  match.total.betProfit[0] = 0.9;
+  for (int i = 0; i < count; ++i) tally.add(match);
+}
+
+ReportContent Content(const BacktestTally& tally) {
+  FigureTable figures;
+  figures.header = {"league", "matches"};
+  figures.rows = {{"<E0>", "25"}, {"all", "25"}};
+  figures.keyColumns = 1;
+  return {{{"input", "odds <2024>.csv"}, {"method", "the calculator's own"}}, figures, tally};
+}
+
+const char* const ChartTitles[] = {"1X2 calibration", "Over/under calibration", "Errors by group", "Value bets"};
+
+// Each chart's heading and its SVG, in order, on a page that says "no data"
+// in the charts the tally has nothing for.
+TEST(ReportHtml, HoldsTheFourChartsAsSvg) {
+  BacktestTally empty({"league"});
+  BacktestTally few({"league"});
+  AddMatches(few, "<E0>", 5);  // too few for a calibration point
+  BacktestTally enough({"league"});
+  AddMatches(enough, "<E0>", 25);
+  const struct {
+    const char* name;
+    const BacktestTally& tally;
+    int noData;
+  } rows[] = {
+      {"no match", empty, 4},
+      {"too few for calibration", few, 2},
+      {"enough for every chart", enough, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string html = ReportHtml(Content(row.tally), BacktestCharts(row.tally));
+    EXPECT_EQ(Occurrences(html, "<svg "), 4);
+    EXPECT_EQ(Occurrences(html, "</svg>"), 4);
+    EXPECT_EQ(Occurrences(html, ">no data</text>"), row.noData);
+    std::size_t at = 0;
+    for (const char* title : ChartTitles) {
+      at = html.find("<h2>" + std::string(title) + "</h2>", at);
+      ASSERT_NE(at, std::string::npos) << title;
+      at = html.find("<svg ", at);
+      ASSERT_NE(at, std::string::npos) << title;
+    }
+  }
+}
+
+TEST(ReportHtml, EveryTextIsEscaped) {
+  BacktestTally tally({"league"});
+  AddMatches(tally, "<E0>", 25);
+  const std::string html = ReportHtml(Content(tally), BacktestCharts(tally));
+  EXPECT_NE(html.find("<li>input: odds &lt;2024&gt;.csv</li>"), std::string::npos);
+  EXPECT_NE(html.find("<td>&lt;E0&gt;</td>"), std::string::npos);
+  EXPECT_NE(html.find("<title>&lt;E0&gt;</title>"), std::string::npos);  // the error chart's category
+  EXPECT_NE(html.find("<li>method: the calculator&#39;s own</li>"), std::string::npos);
+  EXPECT_EQ(html.find("<E0>"), std::string::npos);
+  EXPECT_EQ(html.find("<2024>"), std::string::npos);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(WriteReportPage, WritesThePageOrSaysWhyNot) {
+  BacktestTally tally({"league"});
+  AddMatches(tally, "<E0>", 25);
+  const std::string path = testing::TempDir() + "rara_report_page.html";
+  std::remove(path.c_str());
+  std::string problem;
+  ASSERT_TRUE(WriteReportPage(Content(tally), path, problem)) << problem;
+  EXPECT_EQ(ReadFile(path), ReportHtml(Content(tally), BacktestCharts(tally)));
+  std::remove(path.c_str());
+  EXPECT_FALSE(WriteReportPage(Content(tally), "/nonexistent/report.html", problem));
+  EXPECT_EQ(problem, "No such file or directory");
+}
+
+}  // namespace
