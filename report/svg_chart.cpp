@@ -25,6 +25,7 @@ constexpr double TickFont = 12, TitleFont = 15;
 // The width of one character of the tick and legend font, a little more
 // than DejaVu Sans's mean, so estimated labels do not collide.
 constexpr double CharWidth = 7.2;
+constexpr double WidestBar = 40;
 // A category label longer than this is cut, and shown whole on hover.
 constexpr std::size_t LongestCategory = 24;
 
@@ -74,7 +75,7 @@ struct LegendEntry {
 
 // One row of entries, centred under the title.
 void Legend(Out out, const std::vector<LegendEntry>& entries, int width) {
-  constexpr double Swatch = 22, Gap = 6, Spacing = 20, Baseline = 54;
+  constexpr double Swatch = 22, Gap = 6, Spacing = 14, Baseline = 54;
   double total = 0;
   for (const LegendEntry& entry : entries) total += Swatch + Gap + TextWidth(entry.name) + Spacing;
   double x = std::max(LeftMargin, (width - total + Spacing) / 2);
@@ -231,7 +232,10 @@ void CategoryLabels(Out out, const BarChart& chart, const BarLayout& layout) {
 }
 
 void Bars(Out out, const BarChart& chart, const BarLayout& layout) {
-  const double barWidth = layout.band * 0.6 / static_cast<double>(std::max<std::size_t>(1, chart.sets.size()));
+  // Bars stay slim when the categories are few, centred in their band.
+  const double sets = static_cast<double>(std::max<std::size_t>(1, chart.sets.size()));
+  const double barWidth = std::min(layout.band * 0.6 / sets, WidestBar);
+  const double inset = (layout.band - barWidth * sets) / 2;
   const auto& ticks = layout.value.values;
   const auto yOf = [&](double v) { return ScaledTo(v, ticks.front(), ticks.back(), layout.plot.bottom, layout.plot.top); };
   for (std::size_t s = 0; s < chart.sets.size(); ++s) {
@@ -239,7 +243,7 @@ void Bars(Out out, const BarChart& chart, const BarLayout& layout) {
     for (std::size_t c = 0; c < set.values.size() && c < chart.categories.size(); ++c) {
       if (!set.values[c] || !std::isfinite(*set.values[c])) continue;
       const double value = *set.values[c];
-      const double x = layout.plot.left + layout.band * (static_cast<double>(c) + 0.2) + barWidth * static_cast<double>(s);
+      const double x = layout.plot.left + layout.band * static_cast<double>(c) + inset + barWidth * static_cast<double>(s);
       const double top = std::min(yOf(value), yOf(0)), bottom = std::max(yOf(value), yOf(0));
       fmt::format_to(out, "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}, {}: {}</title></rect>\n",
                      SvgNumber(x), SvgNumber(top), SvgNumber(barWidth), SvgNumber(bottom - top), Colour(s),
