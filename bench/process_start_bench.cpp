@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 extern char** environ;
 
 namespace {
@@ -46,8 +48,15 @@ void StartToExit(benchmark::State& state, const char* const* argv) {
   state.counters["child_cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
+// The rara-cli built beside this program, or another one named by the
+// environment's RARA_CLI (an older build, to compare with).
+const char* CliProgram() {
+  const char* named = std::getenv("RARA_CLI");
+  return named && *named ? named : RARA_CLI;
+}
+
 void CliOneMatch(benchmark::State& state) {
-  const char* const argv[] = {RARA_CLI, "2.1", "3.3", "3.6", nullptr};
+  const char* const argv[] = {CliProgram(), "2.1", "3.3", "3.6", nullptr};
   StartToExit(state, argv);
 }
 
