@@ -25,6 +25,7 @@ constexpr double TickFont = 12, TitleFont = 15;
 // The width of one character of the tick and legend font, a little more
 // than DejaVu Sans's mean, so estimated labels do not collide.
 constexpr double CharWidth = 7.2;
+// However few the categories, a bar is no wider than this.
 constexpr double WidestBar = 40;
 // A category label longer than this is cut, and shown whole on hover.
 constexpr std::size_t LongestCategory = 24;
