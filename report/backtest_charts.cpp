@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int ChartWidth = 900;
+// A calibration bin of fewer matches is mostly noise; its point is left out.
+constexpr long long MinBinCount = 20;
+// A line of tens of thousands of bets says no more than one of 2,000 points.
+constexpr std::size_t ProfitPoints = 2000;
 
 // A chart of predicted probability against observed frequency, 0 to 1 both
 // ways, with the diagonal that a perfectly calibrated method would follow.

@@ -16,8 +16,3 @@ struct ReportChart {
 // cumulative profit of the value bets, in that order. A chart the tally has
 // nothing for says "no data" (no over/under columns, say, or no value bet).
 std::vector<ReportChart> BacktestCharts(const BacktestTally& tally);
-
-// A calibration bin of fewer matches is mostly noise; its point is left out.
-constexpr long long MinBinCount = 20;
-// A line of tens of thousands of bets says no more than one of 2,000 points.
-constexpr std::size_t ProfitPoints = 2000;

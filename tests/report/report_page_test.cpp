@@ -74,6 +74,34 @@ TEST(ReportHtml, HoldsTheFourChartsAsSvg) {
   }
 }
 
+// What the 25 matches of AddMatches show, worked by hand: the home
+// probability 1/2 always came true and the draw's 1/4 never; the over share
+// 0.55 (the market's 0.5) always won, 0.05 apart; 25 over bets, no handicap bet.
+TEST(BacktestCharts, ShowTheTally) {
+  BacktestTally tally({"league"});
+  AddMatches(tally, "<E0>", 25);
+  const std::vector<ReportChart> charts = BacktestCharts(tally);
+  ASSERT_EQ(charts.size(), 4u);
+  const struct {
+    std::size_t chart;
+    const char* shown;
+  } rows[] = {
+      {0, "<title>home: 0.500, 1.000</title>"},
+      {0, "<title>draw: 0.250, 0.000</title>"},
+      {0, "<title>away: 0.250, 0.000</title>"},
+      {1, "<title>method: 0.550, 1.000</title>"},
+      {1, "<title>market: 0.500, 1.000</title>"},
+      {2, "<title>&lt;E0&gt;, over/under: 0.0500</title>"},
+      {3, ">over/under (25 bets)</text>"},
+      {3, ">Asian handicap (0 bets)</text>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    EXPECT_NE(charts[row.chart].svg.find(row.shown), std::string::npos);
+  }
+  EXPECT_EQ(charts[2].svg.find(", Asian handicap: "), std::string::npos);  // no handicap quoted, no bar
+}
+
 TEST(ReportHtml, EveryTextIsEscaped) {
   BacktestTally tally({"league"});
   AddMatches(tally, "<E0>", 25);
