@@ -18,6 +18,7 @@ th, td { padding: 0.25em 0.6em; border-bottom: 1px solid #ddd; white-space: nowr
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr.all td { font-weight: bold; border-top: 2px solid #888; }
 .scroll { overflow-x: auto; }
+figure { margin: 1em 0; }
 svg.chart { max-width: 100%; height: auto; border: 1px solid #eee; }
 p.note { color: #555; font-size: 0.9em; })";
 
