@@ -170,7 +170,7 @@ ExitStatus WriteResults(const BacktestTally& tally, const BacktestOptions& optio
                         OutputFile& output, OutputFile* report, const Interruption& interruption) {
   // The charts take a while; a signal meanwhile still writes nothing.
   const std::string html =
-      report ? ReportHtml(tally, ReportContext{Printable(inputName), options}, RenderCharts(tally)) : "";
+      report ? BacktestReportHtml(tally, ReportContext{Printable(inputName), options}) : "";
   if (interruption.signal() != 0) return Interrupted(interruption.signal(), tally.all().rows, std::cerr).status;
   WriteFigures(tally, options.format, output.stream());
   output.flush();

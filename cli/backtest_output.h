@@ -6,6 +6,7 @@
 
 #include "backtest/backtest_tally.h"
 #include "cli/options.h"
+#include "report/figure_table.h"
 
 // The figures of a backtest as rara-cli prints them.
 //   json: {"all": {...}, "groups": [...]}, the shape BacktestJson gives.
@@ -16,9 +17,4 @@ void WriteFigures(const BacktestTally& tally, OutputFormat format, std::ostream&
 
 // The table behind the text and the report: the header cells and one row
 // per group and "all" last, numbers written for reading (four decimals).
-struct FigureTable {
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-  std::size_t keyColumns = 0;  // leading cells that name the group
-};
 FigureTable ReadableTable(const BacktestTally& tally);

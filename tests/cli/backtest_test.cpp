@@ -198,34 +198,32 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The report draws its charts without a display, whatever platform the
-// environment names, and holds everything it shows.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+// The report holds everything it shows: its four charts are drawn inside
+// the page, and nothing is fetched from elsewhere.
 TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
   const std::string report = testing::TempDir() + "rara_backtest_report.html";
   std::remove(report.c_str());
-  const char* display = std::getenv("DISPLAY");
-  const std::string savedDisplay = display ? display : "";
-  unsetenv("DISPLAY");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
   const CliResult result = RunCli(Args({"--by", "league", "--report", report}), Fixture);
-  unsetenv("QT_QPA_PLATFORM");
-  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
   ASSERT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(result.err.find("Qt"), std::string::npos) << result.err;
   const std::string html = ReadFile(report);
   std::remove(report.c_str());
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-  int images = 0;
-  for (std::size_t at = 0; (at = html.find("<img ", at)) != std::string::npos; ++at) ++images;
-  EXPECT_EQ(images, 4);
-  int pngs = 0;
-  // "iVBORw0KGgo" is the base64 of a PNG file's signature.
-  for (std::size_t at = 0; (at = html.find("src=\"data:image/png;base64,iVBORw0KGgo", at)) != std::string::npos; ++at) ++pngs;
-  EXPECT_EQ(pngs, 4);
+  EXPECT_EQ(Occurrences(html, "<svg "), 4);
+  EXPECT_EQ(Occurrences(html, "</svg>"), 4);
+  EXPECT_EQ(Occurrences(html, "<img"), 0);
   for (const char* outside : {"http:", "https:", "<script", "<link", "url("}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(html.find("<td>all</td>"), std::string::npos);
+  // The two leagues of the fixture are the error chart's categories.
+  EXPECT_NE(html.find("<title>D1</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>E0</title>"), std::string::npos);
 }
 
 TEST(Backtest, AReportThatCannotBeWrittenIsAnError) {
