@@ -11,17 +11,18 @@
 #include <fmt/ostream.h>
 
 #include "backtest/backtest_tally.h"
-#include "cli/backtest_output.h"
 #include "cli/backtest_report.h"
-#include "cli/backtest_rows.h"
-#include "cli/batch_rows.h"
 #include "cli/command_end.h"
-#include "cli/csv_reader.h"
 #include "cli/input_file.h"
+#include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/record_reading.h"
-#include "cli/row_pipeline.h"
+#include "frontend/backtest_output.h"
+#include "frontend/backtest_rows.h"
+#include "frontend/batch_rows.h"
+#include "frontend/csv_reader.h"
+#include "frontend/row_pipeline.h"
 
 namespace {
 

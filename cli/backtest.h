@@ -6,8 +6,8 @@
 #include <string>
 
 #include "backtest/backtest_tally.h"
-#include "cli/backtest_options.h"
 #include "cli/exit_status.h"
+#include "frontend/backtest_options.h"
 
 // rara-cli backtest: reads the CSV, prices its rows on `options.jobs`
 // threads and adds up the figures, skipped rows and their reasons included.

@@ -13,15 +13,15 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include "cli/batch_output.h"
-#include "cli/batch_rows.h"
-#include "cli/csv_reader.h"
 #include "cli/input_file.h"
 #include "cli/interruption.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/record_reading.h"
-#include "cli/row_pipeline.h"
+#include "frontend/batch_output.h"
+#include "frontend/batch_rows.h"
+#include "frontend/csv_reader.h"
+#include "frontend/row_pipeline.h"
 
 namespace {
 

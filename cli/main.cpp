@@ -15,12 +15,12 @@
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
 #include "cli/interruption.h"
-#include "cli/json_output.h"
-#include "cli/match_run.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
-#include "cli/printable.h"
-#include "cli/text_output.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
+#include "frontend/printable.h"
+#include "frontend/text_output.h"
 
 namespace {
 

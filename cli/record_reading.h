@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
 #include "cli/interruption.h"
+#include "frontend/csv_reader.h"
 
 // Reading the rows of a batch or a backtest in bunches for the row
 // pipeline, with the checks both make between rows.

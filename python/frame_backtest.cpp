@@ -8,8 +8,8 @@
 
 #include "backtest/backtest_figures.h"
 #include "backtest/backtest_tally.h"
-#include "cli/backtest_rows.h"
-#include "cli/row_pipeline.h"
+#include "frontend/backtest_rows.h"
+#include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/python_json.h"

@@ -7,7 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 
 // The cells of a pandas DataFrame as rara-cli would read them from a CSV
 // file holding the frame: a text as it stands, a number as NumberText writes

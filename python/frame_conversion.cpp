@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch_output.h"
-#include "cli/batch_rows.h"
-#include "cli/row_pipeline.h"
+#include "frontend/batch_output.h"
+#include "frontend/batch_rows.h"
+#include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/frame_results.h"

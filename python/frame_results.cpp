@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "cli/batch_output.h"
 #include "engine/conversion.h"
 #include "engine/number_text.h"
+#include "frontend/batch_output.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;

@@ -4,8 +4,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/backtest_options.h"
-#include "cli/options.h"
+#include "frontend/backtest_options.h"
+#include "frontend/match_options.h"
 
 // The keyword options of the Python functions, read through the one option
 // table (frontend/option_table.h) that rara-cli's options go through: each

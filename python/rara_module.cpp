@@ -6,8 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/json_output.h"
-#include "cli/match_run.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
 #include "python/python_json.h"

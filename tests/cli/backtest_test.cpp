@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
 namespace {

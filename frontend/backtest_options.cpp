@@ -1,36 +1,13 @@
-#include "cli/backtest_options.h"
+#include "frontend/backtest_options.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <thread>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "cli/model_options.h"
-#include "cli/table_options.h"
+#include "frontend/model_options.h"
 
 namespace {
-
-constexpr const char* Footer = R"(
-Prices every row of a CSV file with the calculator's method (or, with
---margin, --model, --rho or --fit-with, the market model) and checks the
-prices against the final scores and against the Asian handicap and
-over/under markets of the file. Rows without odds or results are counted and
-skipped. A value bet is one unit on a side whose market price beats the fair
-price by more than the edge; pushes return the stake and quarter lines split
-it.
-
-Exit status: 0 every row checked; 1 some rows skipped (their reasons on
-standard error unless --quiet); 2 wrong usage, an input that cannot be read
-or used, or a file that cannot be written; 130 or 143 stopped by Ctrl+C or
-SIGTERM, with nothing written.)";
-
-void DefineOptions(CLI::App& app, std::string& input, OptionTexts& texts) {
-  app.add_option("file", input, "the CSV file, or - for standard input")->required()->type_name("FILE");
-  DefineTableOptions(app, Commands::Backtest, texts);
-  app.footer(Footer);
-}
 
 void ReadNames(const OptionTexts& texts, BacktestOptions& options) {
   const std::vector<std::string> columns = texts.names("--columns");
@@ -101,31 +78,4 @@ BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& i
   ReadNumbers(texts, options);
   ReadModel(texts, options);
   return options;
-}
-
-ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
-                                 std::string& message) {
-  CLI::App app("rara-cli backtest: how the calculator's prices would have done against real results and markets.\n"
-               "  rara-cli backtest [OPTIONS] FILE|-",
-               "rara-cli backtest");
-  OptionTexts texts(NameStyle::Flag);
-  std::string input;
-  DefineOptions(app, input, texts);
-  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Backtest, texts);
-  try {
-    app.parse(static_cast<int>(arguments.size()), arguments.data());
-  } catch (const CLI::CallForHelp&) {
-    message = app.help();
-    return ParseResult::Exit;
-  } catch (const CLI::ParseError& error) {
-    message = error.what();
-    return ParseResult::UsageError;
-  }
-  try {
-    options = BacktestOptionsOf(texts, input);
-  } catch (const OptionError& error) {
-    message = error.what();
-    return ParseResult::UsageError;
-  }
-  return ParseResult::Run;
 }

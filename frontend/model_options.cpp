@@ -1,4 +1,4 @@
-#include "cli/model_options.h"
+#include "frontend/model_options.h"
 
 #include <fmt/format.h>
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cli/csv_reader.h"
-#include "cli/match_run.h"
+#include "frontend/csv_reader.h"
+#include "frontend/match_run.h"
 
 // The lines a batch writes, one per input row, each ending in "\n".
 

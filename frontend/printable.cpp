@@ -1,4 +1,4 @@
-#include "cli/printable.h"
+#include "frontend/printable.h"
 
 #include <vector>
 

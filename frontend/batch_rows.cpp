@@ -1,4 +1,4 @@
-#include "cli/batch_rows.h"
+#include "frontend/batch_rows.h"
 
 #include "frontend/cells.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/match_run.h"
+#include "frontend/csv_reader.h"
+#include "frontend/match_run.h"
 
 // `jobs` threads running `work`, started with Ctrl+C and SIGTERM blocked, so
 // that those signals reach the reading thread and not a worker.

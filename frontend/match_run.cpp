@@ -1,6 +1,6 @@
-#include "cli/match_run.h"
+#include "frontend/match_run.h"
 
-#include "cli/options.h"
+#include "frontend/match_options.h"
 
 const char* LevelOutcomeName(LevelOutcome outcome) {
   switch (outcome) {

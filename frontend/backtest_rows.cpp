@@ -1,4 +1,4 @@
-#include "cli/backtest_rows.h"
+#include "frontend/backtest_rows.h"
 
 #include <exception>
 #include <utility>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/batch_rows.h"
+#include "frontend/batch_rows.h"
 #include "frontend/cells.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 
 #include <poll.h>
 #include <sys/stat.h>

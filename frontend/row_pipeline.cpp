@@ -1,4 +1,4 @@
-#include "cli/row_pipeline.h"
+#include "frontend/row_pipeline.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "cli/json_output.h"
+#include "frontend/json_output.h"
 
 using nlohmann::ordered_json;
 

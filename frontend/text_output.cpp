@@ -1,4 +1,4 @@
-#include "cli/text_output.h"
+#include "frontend/text_output.h"
 
 #include <array>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backtest/backtest_tally.h"
-#include "cli/options.h"
+#include "frontend/match_options.h"
 #include "report/figure_table.h"
 
 // The figures of a backtest as rara-cli prints them.

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/match_run.h"
+#include "frontend/match_run.h"
 
 // One match as a JSON object: the inputs as given, the return rate and
 // implied probabilities, the fitted expectations, every ranked line of both

@@ -1,4 +1,4 @@
-#include "cli/backtest_output.h"
+#include "frontend/backtest_output.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <fmt/ostream.h>
 
 #include "backtest/backtest_figures.h"
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 
 namespace {
 

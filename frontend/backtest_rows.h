@@ -7,8 +7,8 @@
 
 #include "backtest/match_evaluation.h"
 #include "backtest/match_model.h"
-#include "cli/backtest_options.h"
-#include "cli/csv_reader.h"
+#include "frontend/backtest_options.h"
+#include "frontend/csv_reader.h"
 
 // How the backtest reads its rows, for rara-cli backtest over a file and the
 // Python module over a frame: where each cell stands, and what one row

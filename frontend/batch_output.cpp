@@ -1,12 +1,12 @@
-#include "cli/batch_output.h"
+#include "frontend/batch_output.h"
 
 #include <tuple>
 
 #include <fmt/format.h>
 
-#include "cli/batch_rows.h"
-#include "cli/json_output.h"
 #include "engine/number_text.h"
+#include "frontend/batch_rows.h"
+#include "frontend/json_output.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "backtest/match_model.h"
-#include "cli/options.h"
+#include "frontend/match_options.h"
 
-// What `rara-cli backtest` was asked for, checked.
+// What a backtest is asked for, checked: the options record of rara-cli
+// backtest and of the Python function backtest.
 struct BacktestOptions {
   std::string input;  // a CSV file, or "-" for standard input
   std::array<std::string, 3> columns = {"home", "draw", "away"};
@@ -32,10 +33,3 @@ struct BacktestOptions {
 // Python's keywords), checked by the option table's rules; throws
 // OptionError naming the option as `texts` names it.
 BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& input);
-
-// Fills `options` from the arguments after the word "backtest".
-//   rara-cli backtest m.csv --by league,season -> Run
-//   rara-cli backtest m.csv --edge -1          -> UsageError naming --edge
-//   rara-cli backtest m.csv --format jsonl     -> UsageError naming --format
-ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
-                                 std::string& message);

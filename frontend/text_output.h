@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "cli/match_run.h"
+#include "frontend/match_run.h"
 
 // One match as the window shows it: each rate text after the window's label
 // for it, then the report lines. With `detail`, the fit level by level, the

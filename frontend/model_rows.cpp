@@ -1,10 +1,10 @@
-#include "cli/model_rows.h"
+#include "frontend/model_rows.h"
 
 #include <fmt/format.h>
 
-#include "cli/batch_rows.h"
-#include "cli/printable.h"
 #include "engine/number_text.h"
+#include "frontend/batch_rows.h"
+#include "frontend/printable.h"
 
 namespace {
 

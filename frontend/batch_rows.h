@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv_reader.h"
-#include "cli/match_run.h"
-#include "cli/model_rows.h"
-#include "cli/options.h"
-#include "cli/printable.h"
+#include "frontend/csv_reader.h"
+#include "frontend/match_options.h"
+#include "frontend/match_run.h"
+#include "frontend/model_rows.h"
+#include "frontend/printable.h"
 
 // Where a batch finds its inputs: the positions of the three odds columns and
 // of the optional precision and water columns in the header line.

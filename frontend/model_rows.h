@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "cli/csv_reader.h"
-#include "cli/model_options.h"
-#include "frontend/cells.h"
 #include "engine/market_conversion.h"
+#include "frontend/cells.h"
+#include "frontend/csv_reader.h"
+#include "frontend/model_options.h"
 
 // Where each row of a batch keeps its two-way quotes, for the market model.
 
