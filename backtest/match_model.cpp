@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/conversion_report.h"
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 #include "engine/number_text.h"
 #include "engine/poisson_model.h"
 

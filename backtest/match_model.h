@@ -6,7 +6,7 @@
 #include <string>
 
 #include "backtest/market_line.h"
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 // The one door through which the backtest asks a pricing method about a
 // match: what it makes of the 1X2 odds (the margin-free probabilities, the

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 namespace CLI {
 class App;

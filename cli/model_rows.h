@@ -6,7 +6,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/model_options.h"
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 
 // Where each row of a batch keeps its two-way quotes, for the market model.
 

@@ -1,4 +1,4 @@
-#include "engine/margin_methods.h"
+#include "engine/market/margin_methods.h"
 
 #include <gtest/gtest.h>
 

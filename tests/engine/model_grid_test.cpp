@@ -1,10 +1,10 @@
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 #include "engine/line_pricing.h"
 #include "engine/number_text.h"
 #include "tests/engine/test_support.h"

@@ -1,4 +1,4 @@
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 
 #include "engine/line_ladder.h"
 #include "engine/line_pricing.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/line_ladder.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 // How the market model prices one two-way line from a score grid, for the
 // fit (which compares these shares with the market's) and for anyone who

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/line_ladder.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 // The least-squares fit of the market model: the expectations λ and μ (and ρ
 // when it is free) that bring the grid's shares closest, in the sum of squared

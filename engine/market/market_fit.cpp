@@ -1,4 +1,4 @@
-#include "engine/market_fit.h"
+#include "engine/market/market_fit.h"
 
 #include <Eigen/Core>
 #include <unsupported/Eigen/NonLinearOptimization>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 
 namespace {
 

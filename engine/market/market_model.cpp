@@ -1,9 +1,9 @@
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 #include <cmath>
 #include <string>
 
-#include "engine/market_fit.h"
+#include "engine/market/market_fit.h"
 #include "engine/number_text.h"
 
 // Estimated by bench/market_accuracy.cpp --estimate-rho (see the header).

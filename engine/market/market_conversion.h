@@ -5,7 +5,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_report.h"
 #include "engine/line_report.h"
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 // A conversion run on the market model's grid: the same four rates, ladder,
 // prices, ranking and ten report lines as the window's run, but with the

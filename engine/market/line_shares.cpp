@@ -1,4 +1,4 @@
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 
 #include <algorithm>
 #include <cmath>
