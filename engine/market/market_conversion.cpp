@@ -2,6 +2,7 @@
 
 #include "engine/line_ladder.h"
 #include "engine/line_pricing.h"
+#include "engine/market/model_ladder.h"
 #include "engine/number_text.h"
 #include "engine/report_stages.h"
 
@@ -27,7 +28,7 @@ void RunModelStages(const ConversionRequest& request, const MarketQuotes& quotes
   const GoalExpectations goals = RoundedGoals(model);
   report.expectations = goals;
 
-  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
+  const LineLadder ladder = ModelLadder(model.grid, goals);
   PriceRankAndReport(ladder, TallyOutcomes(model.grid, ladder), request.totalWaterText, report);
 }
 
@@ -38,8 +39,7 @@ GoalExpectations RoundedGoals(const MarketModelResult& model) {
 }
 
 RankedTable RankModelLines(const MarketModelResult& model) {
-  const GoalExpectations goals = RoundedGoals(model);
-  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
+  const LineLadder ladder = ModelLadder(model.grid, RoundedGoals(model));
   PriceTable prices = PriceRungs(TallyOutcomes(model.grid, ladder), ladder);
   RankedTable ranked;
   for (Market market : Markets) RankMarket(prices, market, ranked);
