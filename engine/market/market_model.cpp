@@ -80,6 +80,7 @@ MarketModelResult RunMarketModel(const MarketOdds& odds, const MarketModelOption
   result.homeExpectation = model.lambda;
   result.awayExpectation = model.mu;
   result.rho = rhoFree ? model.rho : CheckedRho(model.rho, model);
+  result.atBound = model.atBound;
   result.grid = DixonColesGrid(model.lambda, model.mu, result.rho);
   result.residuals = ResidualsOf(result.grid, targets);
   return result;
