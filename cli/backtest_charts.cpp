@@ -160,8 +160,8 @@ QChart* ProfitChart(const BacktestTally& tally) {
   auto* chart = new QChart;
   chart->setTitle("Cumulative profit of the value bets, one unit each");
   double low = 0, high = 0;
-  QLineSeries* series[] = {ProfitSeries("Asian handicap", tally.bets(LineMarket::Handicap), low, high),
-                           ProfitSeries("over/under", tally.bets(LineMarket::Total), low, high)};
+  QLineSeries* series[] = {ProfitSeries("Asian handicap", tally.bets(Market::Handicap), low, high),
+                           ProfitSeries("over/under", tally.bets(Market::Total), low, high)};
   QValueAxis* x = Axis("row of the file", 0, static_cast<double>(std::max<long long>(tally.all().rows, 1)));
   x->setLabelFormat("%.0f");
   const double margin = std::max(1.0, (high - low) * 0.05);

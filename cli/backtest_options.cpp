@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "backtest/market_line.h"
+#include "engine/market/market_line.h"
 #include "cli/model_options.h"
 
 namespace {
@@ -137,8 +137,7 @@ std::optional<std::string> CheckNumbers(const RawBacktest& raw, BacktestOptions&
   const auto edge = NumberOf(raw.edge);
   if (!edge || *edge < 0) return fmt::format("--edge must be a number of 0 or more, not '{}'", raw.edge);
   options.edge = *edge;
-  double line = 0;
-  if (!LineOfLabel(raw.ouLine, line)) return fmt::format("--ou-line must be a line such as 2.5, not '{}'", raw.ouLine);
+  if (!LineFromText(raw.ouLine)) return fmt::format("--ou-line must be a line such as 2.5, not '{}'", raw.ouLine);
   options.ouLine = raw.ouLine;
   const unsigned cores = std::thread::hardware_concurrency();
   options.jobs = cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));

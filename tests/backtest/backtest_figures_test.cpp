@@ -23,9 +23,9 @@ class HandModel : public MatchModel {
     }
     MatchPrices prices;
     prices.probs = {0.5, 0.25, 0.25};
-    prices.grid[1][0] = 0.5;
-    prices.grid[1][1] = 0.25;
-    prices.grid[0][1] = 0.25;
+    prices.grid.at(1, 0) = 0.5;
+    prices.grid.at(1, 1) = 0.25;
+    prices.grid.at(0, 1) = 0.25;
     prices.firstHandicapLine = -0.25;
     return prices;
   }
@@ -36,7 +36,7 @@ class HandModel : public MatchModel {
 
 using Cells = std::array<std::string, 3>;
 
-// Fair prices of the hand grid (see market_line_test): handicap -0.25 1.75 /
+// Fair prices of the hand grid (1 / LineShares): handicap -0.25 1.75 /
 // 2.33, -0.75 3 / 1.5, 0 1.5 / 3; total 1.5 4 / 1.33, 2 never / 1.
 // At an edge of 5 per cent:
 //  1  x  1-1  ah -0.25 at 1.9 / 1.9: home bet (1.9 > 1.8375), half lost on

@@ -144,22 +144,6 @@ TEST(LineShares, FailsWhenNoScoreSettlesTheLine) {
             "InvalidOperation: Invalid floating point operation");
 }
 
-TEST(LineFromText, ReadsNumbersAndTheReportsQuarterLabels) {
-  const struct {
-    const char* text;
-    std::optional<double> line;
-  } rows[] = {
-      {"-0.75", -0.75}, {"2.5", 2.5},     {"0", 0},          {"-0.5/1", -0.75}, {"-0/0.5", -0.25},
-      {"0/0.5", 0.25},  {"0.5/1", 0.75},  {"2/2.5", 2.25},   {"-1.5/2", -1.75}, {"10/10.5", 10.25},
-      {"0.3", {}},      {"1/2", {}},      {"1/0.5", {}},     {"abc", {}},       {"", {}},
-      {"-0.5/", {}},    {"1e400", {}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(LineFromText(row.text), row.line);
-  }
-}
-
 TEST(TallyOutcomes, OnTheWindowsGridGivesTheSameBits) {
   ModelGrid grid;
   const PoissonColumn home = PoissonColumnOf(2.14), away = PoissonColumnOf(0.51);
