@@ -28,8 +28,8 @@ void RunModelStages(const ConversionRequest& request, const MarketQuotes& quotes
   const GoalExpectations goals = RoundedGoals(model);
   report.expectations = goals;
 
-  const LineLadder ladder = ModelLadder(model.grid, goals);
-  PriceRankAndReport(ladder, TallyOutcomes(model.grid, ladder), request.totalWaterText, report);
+  const ModelLadderTally placed = ModelLadder(model.grid, goals);
+  PriceRankAndReport(placed.ladder, placed.outcomes, request.totalWaterText, report);
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ GoalExpectations RoundedGoals(const MarketModelResult& model) {
 }
 
 RankedTable RankModelLines(const MarketModelResult& model) {
-  const LineLadder ladder = ModelLadder(model.grid, RoundedGoals(model));
-  PriceTable prices = PriceRungs(TallyOutcomes(model.grid, ladder), ladder);
+  const ModelLadderTally placed = ModelLadder(model.grid, RoundedGoals(model));
+  PriceTable prices = PriceRungs(placed.outcomes, placed.ladder);
   RankedTable ranked;
   for (Market market : Markets) RankMarket(prices, market, ranked);
   return ranked;

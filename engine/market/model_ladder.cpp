@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "engine/line_pricing.h"
 
 namespace {
 
@@ -36,10 +35,10 @@ std::optional<double> PlacementWithin(const std::array<double, 2 * GoalLimit + 1
 
 }  // namespace
 
-LineLadder ModelLadder(const ModelGrid& grid, const GoalExpectations& goals) {
+ModelLadderTally ModelLadder(const ModelGrid& grid, const GoalExpectations& goals) {
   LineLadder ladder = BuildLineLadder(goals.home, goals.away);
   const OutcomeTable outcomes = TallyOutcomes(grid, ladder);
-  if (Priceable(outcomes, Market::Handicap) && Priceable(outcomes, Market::Total)) return ladder;
+  if (Priceable(outcomes, Market::Handicap) && Priceable(outcomes, Market::Total)) return {ladder, outcomes};
 
   const MeasureMasses masses = MassesOf(grid);
   for (Market market : Markets) {
@@ -56,5 +55,5 @@ LineLadder ModelLadder(const ModelGrid& grid, const GoalExpectations& goals) {
       for (int slot = 1; slot <= 6; ++slot) ladder.at(baseLine, slot, market) = moved.at(baseLine, slot, market);
     }
   }
-  return ladder;
+  return {ladder, TallyOutcomes(grid, ladder)};
 }

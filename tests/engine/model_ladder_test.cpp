@@ -38,8 +38,10 @@ TEST(ModelLadder, EveryFittedGridPricesEveryRung) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
     const ModelGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
-    const LineLadder ladder = ModelLadder(grid, Rounded(c));
-    EXPECT_EQ(FailureOf([&] { PriceRungs(TallyOutcomes(grid, ladder), ladder); }), "no failure");
+    const ModelLadderTally placed = ModelLadder(grid, Rounded(c));
+    EXPECT_EQ(FailureOf([&] { PriceRungs(placed.outcomes, placed.ladder); }), "no failure");
+    // The tally handed on is the ladder's own.
+    EXPECT_EQ(placed.outcomes.cells, TallyOutcomes(grid, placed.ladder).cells);
   }
 }
 
@@ -50,7 +52,7 @@ TEST(ModelLadder, IsTheWindowsLadderWhereverThatPrices) {
     SCOPED_TRACE(c.name);
     const ModelGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
     if (!WindowLadderPrices(grid, Rounded(c))) continue;
-    EXPECT_EQ(ModelLadder(grid, Rounded(c)).cells, BuildLineLadder(Rounded(c).home, Rounded(c).away).cells);
+    EXPECT_EQ(ModelLadder(grid, Rounded(c)).ladder.cells, BuildLineLadder(Rounded(c).home, Rounded(c).away).cells);
   }
 }
 
@@ -71,7 +73,7 @@ TEST(ModelLadder, MovesOnlyTheMarketThatCannotPrice) {
     SCOPED_TRACE(row.name);
     const ModelGrid grid = DixonColesGrid(row.lambda, row.mu, 0);
     const LineLadder window = BuildLineLadder(row.lambda, row.mu);
-    const LineLadder ladder = ModelLadder(grid, {row.lambda, row.mu});
+    const LineLadder ladder = ModelLadder(grid, {row.lambda, row.mu}).ladder;
     EXPECT_EQ(ladder.baseLine(1, row.moved), row.firstBase);
     EXPECT_EQ(ladder.baseLine(2, row.moved), row.secondBase);
     EXPECT_EQ(ladder.label(2, 5, row.moved), BuildLineLadder(1.5, 0).label(2, 5, row.moved));
