@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 #include <numeric>
+#include <stdexcept>
 
 #include "engine/conversion_error.h"
 #include "engine/number_text.h"
@@ -34,6 +34,9 @@ std::vector<double> Reciprocals(MarginMethod method, const std::vector<double>& 
   }
   return q;
 }
+
+// How far below 1 the reciprocals of a fair book may add up by rounding.
+constexpr double FairBook = 1e-12;
 
 double Sum(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
 
@@ -110,7 +113,9 @@ std::vector<double> OddsRatio(const std::vector<double>& odds) {
 
 // z is the share of insider money, and the model has it in [0, 1): an
 // under-round book (S < 1) would need insiders betting against themselves,
-// so it is refused. The share is written as
+// so it is refused. A fair book can add up a few units in the last place
+// either side of 1 (3 / 3 / 3 gives 0.9999999999999999); within FairBook of
+// 1 it is taken as it is, z = 0. The share is written as
 //   p_i = 2q_i²/S / (√(z² + 4(1 − z)q_i²/S) + z),
 // the same value as (√(…) − z) / (2(1 − z)) without the difference of two
 // near-equal numbers, which near z = 1 cancelled to nothing and made the sum
@@ -119,7 +124,7 @@ std::vector<double> OddsRatio(const std::vector<double>& odds) {
 // z = 1, so [0, 1] holds exactly one root: the first from z = 0.
 std::vector<double> Shin(const std::vector<double>& odds, const std::vector<double>& q) {
   const double total = Sum(q);
-  if (!(total >= 1)) {
+  if (!(total >= 1 - FairBook)) {
     throw NoAnswer(MarginMethod::Shin, odds,
                    "the book is under-round (the reciprocals add up to less than 1), which Shin's model cannot "
                    "take");
@@ -133,7 +138,7 @@ std::vector<double> Shin(const std::vector<double>& odds, const std::vector<doub
     for (double x : q) s += share(x, z);
     return s - 1;
   };
-  const double z = FallingRoot(MarginMethod::Shin, odds, excess, 0, 1);
+  const double z = excess(0) > 0 ? FallingRoot(MarginMethod::Shin, odds, excess, 0, 1) : 0;
   std::vector<double> p;
   for (double x : q) p.push_back(share(x, z));
   return p;
