@@ -114,7 +114,7 @@ std::vector<double> OddsRatio(const std::vector<double>& odds) {
 // z is the share of insider money, and the model has it in [0, 1): an
 // under-round book (S < 1) would need insiders betting against themselves,
 // so it is refused. A fair book can add up a few units in the last place
-// either side of 1 (3 / 3 / 3 gives 0.9999999999999999); within FairBook of
+// either side of 1 (2 / 3 / 6 gives 0.9999999999999999); within FairBook of
 // 1 it is taken as it is, z = 0. The share is written as
 //   p_i = 2q_i²/S / (√(z² + 4(1 − z)q_i²/S) + z),
 // the same value as (√(…) − z) / (2(1 − z)) without the difference of two

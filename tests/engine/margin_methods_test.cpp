@@ -58,7 +58,7 @@ TEST(RemoveMargin, GivesBackTheProbabilitiesTheOddsWereMadeFrom) {
       {"shin, z = 0.02", MarginMethod::Shin, ShinOdds(three, 0.02), three},
       {"shin, z = 0.05, a long shot", MarginMethod::Shin, ShinOdds({0.85, 0.1, 0.05}, 0.05), {0.85, 0.1, 0.05}},
       {"shin, a fair book", MarginMethod::Shin, {2, 2}, {0.5, 0.5}},
-      {"shin, a fair book that adds up to a hair below 1", MarginMethod::Shin, {3, 3, 3}, {1 / 3.0, 1 / 3.0, 1 / 3.0}},
+      {"shin, a fair book that adds up to a hair below 1", MarginMethod::Shin, {2, 3, 6}, {1 / 2.0, 1 / 3.0, 1 / 6.0}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
