@@ -102,13 +102,14 @@ void DefineBacktestOptions(CLI::App& app, std::string& input, OptionTexts& texts
 
 }  // namespace
 
-ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message) {
-  CLI::App app("rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.",
-               "rara-cli");
-  OptionTexts texts(NameStyle::Flag);
-  std::vector<std::string> odds;
-  DefineOptions(app, odds, texts);
-  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Conversion, texts);
+namespace {
+
+// CLI11 over the arguments, then the texts it collected checked into
+// `options` by `check`; with `oddsHint`, a parse error says where to put
+// odds texts that start with '-'.
+template <typename Checked, typename Check>
+ParseResult Parse(CLI::App& app, const std::vector<const char*>& arguments, bool oddsHint, Check check,
+                  Checked& options, std::string& message) {
   try {
     app.parse(static_cast<int>(arguments.size()), arguments.data());
   } catch (const CLI::CallForHelp&) {
@@ -118,16 +119,28 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options, st
     message = std::string(version.what()) + "\n";
     return ParseResult::Exit;
   } catch (const CLI::ParseError& error) {
-    message = ParseProblem(app, error);
+    message = oddsHint ? ParseProblem(app, error) : error.what();
     return ParseResult::UsageError;
   }
   try {
-    options = OptionsOf(texts, odds);
+    options = check();
   } catch (const OptionError& error) {
     message = error.what();
     return ParseResult::UsageError;
   }
   return ParseResult::Run;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message) {
+  CLI::App app("rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.",
+               "rara-cli");
+  OptionTexts texts(NameStyle::Flag);
+  std::vector<std::string> odds;
+  DefineOptions(app, odds, texts);
+  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Conversion, texts);
+  return Parse(app, arguments, true, [&] { return OptionsOf(texts, odds); }, options, message);
 }
 
 ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
@@ -139,20 +152,5 @@ ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOpti
   std::string input;
   DefineBacktestOptions(app, input, texts);
   const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Backtest, texts);
-  try {
-    app.parse(static_cast<int>(arguments.size()), arguments.data());
-  } catch (const CLI::CallForHelp&) {
-    message = app.help();
-    return ParseResult::Exit;
-  } catch (const CLI::ParseError& error) {
-    message = error.what();
-    return ParseResult::UsageError;
-  }
-  try {
-    options = BacktestOptionsOf(texts, input);
-  } catch (const OptionError& error) {
-    message = error.what();
-    return ParseResult::UsageError;
-  }
-  return ParseResult::Run;
+  return Parse(app, arguments, false, [&] { return BacktestOptionsOf(texts, input); }, options, message);
 }

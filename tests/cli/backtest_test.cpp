@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "frontend/csv_reader.h"
 #include "tests/cli/cli_process.h"
+#include "tests/cli/test_files.h"
 
 namespace {
 
@@ -189,13 +188,6 @@ TEST(Backtest, InputItCannotUseIsRefused) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, row.message);
   }
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
