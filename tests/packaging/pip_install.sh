@@ -3,7 +3,7 @@
 # into a fresh virtual environment that sees Debian's packages (setuptools,
 # pandas), and the installed package converts as rara-cli does:
 # pip_install.sh SOURCE_DIR PYTHON RARA_CLI
-# The copy sits in a new temporary folder each run; with ccache's base
+# The copy (without the build folders) sits in a new temporary folder each run; with ccache's base
 # folder set to it, the compiler's cache serves every run after the first.
 set -uo pipefail
 . "$(dirname "$0")/check.sh"
@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/src"
-tar -C "$source_dir" --exclude=./.git --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$work/src" -xf -
+tar -C "$source_dir" --exclude=./.git --exclude=./.cache --exclude=./dist --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$work/src" -xf -
 "$python" -m venv --system-site-packages "$work/venv" || { fail "python3 -m venv failed"; finish; }
 if ! log=$(cd "$work" && CCACHE_BASEDIR=$work CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} \
            "$work/venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir ./src 2>&1); then
