@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/batch_output.h"
-#include "cli/json_output.h"
-#include "cli/match_run.h"
+#include "frontend/batch_output.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
