@@ -58,6 +58,9 @@ check_package rara $'bin/rara -rwxr-xr-x\nbin/rara-cli -rwxr-xr-x' \
 module=$(sed -n 's|^\(lib/python3/dist-packages/rara/_rara\..*\.so\)$|\1|p' "$(dirname "$0")/installed_files_python3-rara.txt")
 check_package python3-rara "$module -rw-r--r--" \
   'python3 (>= 3.' 'python3 (<< 3.' 'python3-pandas' 'libc6 (>=' 'libstdc++6 (>='
+# Qt stays with the window: the module must not pull it in.
+python_depends=$(dpkg-deb -f "$out/python3-rara_${version}-1_${arch}.deb" Depends 2>/dev/null)
+[[ $python_depends != *libqt6* ]] || fail "python3-rara depends on Qt: $python_depends"
 
 # Errors only: the warnings lintian gives are matters of taste for a package
 # built outside Debian's archive (no bug closed by the first upload).
