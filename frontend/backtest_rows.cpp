@@ -40,7 +40,7 @@ std::string ColumnName(const CsvRecord& header, std::size_t column) {
 
 // A market's quote from its cells by the one cell rule; the total's line is
 // the --ou-line every row shares when no column holds it.
-std::optional<MarketQuote> QuoteOf(const CsvRecord& record, const CsvRecord& header,
+std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& header,
                                    const std::vector<std::size_t>& columns, const std::string& sharedLine,
                                    LineKind kind) {
   if (columns.empty()) return std::nullopt;
@@ -51,9 +51,7 @@ std::optional<MarketQuote> QuoteOf(const CsvRecord& record, const CsvRecord& hea
   const std::string_view texts[3] = {ownLine ? std::string_view(record[columns[0]]) : sharedLine, prices[0], prices[1]};
   const std::string names[3] = {ownLine ? ColumnName(header, columns[0]) : "--ou-line",
                                 ColumnName(header, columns[first]), ColumnName(header, columns[first + 1])};
-  const std::optional<TwoWayQuote> quote = QuoteOfTexts(texts, names, kind);
-  if (!quote) return std::nullopt;
-  return MarketQuote{quote->line, quote->home, quote->away};
+  return QuoteOfTexts(texts, names, kind);
 }
 
 // The row as the backtest reads it, or why it is no match of the backtest;

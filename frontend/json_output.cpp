@@ -60,18 +60,24 @@ ordered_json PairJson(const std::array<double, 2>& pair, const char* first, cons
 }
 
 // What the market model fitted, for a run made with it: the model, the
-// unrounded expectations, and model minus market for each share it fitted.
+// unrounded expectations, model minus market for each share it fitted, and
+// the parameters that ended at a bound of their range.
 ordered_json ModelJson(const MarketModelResult& model) {
   const MarketModelOptions& options = model.options;
   const MarketResiduals& r = model.residuals;
   ordered_json residuals = {{"match", {{"home", r.match[0]}, {"draw", r.match[1]}, {"away", r.match[2]}}}};
   if (r.total) residuals["total"] = PairJson(*r.total, "over", "under");
   if (r.handicap) residuals["handicap"] = PairJson(*r.handicap, "home", "away");
+  ordered_json atBound = ordered_json::array();
+  if (model.atBound.home) atBound.push_back("home_expectation");
+  if (model.atBound.away) atBound.push_back("away_expectation");
+  if (model.atBound.rho) atBound.push_back("rho");
   return {{"name", options.model == ScoreModel::DixonColes ? "dixon-coles" : "poisson"},
           {"margin", std::string(MarginMethodName(options.margin))},
           {"rho", model.rho},
           {"expectations", {{"home", model.homeExpectation}, {"away", model.awayExpectation}}},
-          {"residuals", residuals}};
+          {"residuals", residuals},
+          {"at_bound", atBound}};
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "engine/conversion.h"
 #include "engine/conversion_report.h"
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 
 // One match as rara-cli prints it: what was asked, the engine's report of
 // the run, and the message the user is shown. The text, JSON and CSV
@@ -27,7 +27,7 @@ const char* LevelOutcomeName(LevelOutcome outcome);
 // Runs one conversion; never throws ConversionError.
 MatchRun RunMatch(const ConversionRequest& request);
 
-// The same on the market model's grid (engine/market_conversion.h).
+// The same on the market model's grid (engine/market/market_conversion.h).
 MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, const MarketModelOptions& options);
 
 struct Options;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/margin_methods.h"
+#include "engine/market/margin_methods.h"
 
 namespace {
 

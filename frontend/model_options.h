@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 #include "frontend/option_table.h"
 
 // rara-cli's options for the market model, beside the window's method. Any

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 #include "frontend/cells.h"
 #include "frontend/csv_reader.h"
 #include "frontend/model_options.h"

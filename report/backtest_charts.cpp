@@ -84,8 +84,8 @@ LineChart ProfitChart(const BacktestTally& tally) {
   chart.title = "Cumulative profit of the value bets, one unit each";
   chart.x = {"row of the file", 0, static_cast<double>(std::max<long long>(tally.all().rows, 1))};
   chart.y = {"profit (units)", 0, 0};
-  chart.lines.push_back(ProfitLine("Asian handicap", tally.bets(LineMarket::Handicap), chart.y));
-  chart.lines.push_back(ProfitLine("over/under", tally.bets(LineMarket::Total), chart.y));
+  chart.lines.push_back(ProfitLine("Asian handicap", tally.bets(Market::Handicap), chart.y));
+  chart.lines.push_back(ProfitLine("over/under", tally.bets(Market::Total), chart.y));
   return chart;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/line_ladder.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 // The least-squares fit of the market model: the expectations λ and μ (and ρ
 // when it is free) that bring the grid's shares closest, in the sum of squared
@@ -26,8 +26,20 @@ struct FitTargets {
   std::optional<TwoWayTarget> total, handicap;
 };
 
+// Which fitted parameters ended at a bound of their range: an expectation at
+// e^−30 or e^3 (the clamp that keeps a wild step finite), a free ρ within
+// 1e-4 of the range's width of the end where a cell of the grid would go
+// below 0. A fit that ends there is the best the model can do, not a match of
+// the market, and only its residuals would show it otherwise.
+struct ParametersAtBound {
+  bool home = false, away = false, rho = false;
+
+  bool any() const { return home || away || rho; }
+};
+
 struct FittedModel {
   double lambda = 0, mu = 0, rho = 0;
+  ParametersAtBound atBound;
 };
 
 // Fits λ and μ with ρ held at `rho` when `rhoFree` is false, or λ, μ and ρ

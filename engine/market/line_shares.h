@@ -4,20 +4,22 @@
 #include <string_view>
 
 #include "engine/line_ladder.h"
-#include "engine/model_grid.h"
+#include "engine/market/market_line.h"
+#include "engine/market/model_grid.h"
 
-// How the market model prices one two-way line from a score grid, for the
-// fit (which compares these shares with the market's) and for anyone who
-// wants a fair price at a line the report does not show.
+// How a two-way line is priced from a score grid: the one fair share (and
+// fair price, its reciprocal) for the fit, which compares these shares with
+// the market's, and for the backtest, which bets where a market's price beats
+// the fair one.
 
 // The model's share of each side of a two-way line: 1 / the side's fair price,
 // with a push returning the stake and a quarter line putting half the stake
 // on each of its two neighbouring lines, as the ladder's prices are made. The
-// two shares add up to 1. On the handicap `line` is the home team's handicap
-// (−0.75: the home team gives 0.75 goals), on the total the goal line. The
-// shares are of the grid's own mass, which the 15-goal cut leaves a hair
-// below 1; the ladder's half-line prices (1 / w) are not rescaled, so they
-// differ from 1 / share around the 11th digit for ordinary expectations. Throws
+// two shares add up to 1; a side that cannot win has share 0 (an infinite
+// fair price). Lines are as in market_line.h. The shares are of the grid's
+// own mass, which the 15-goal cut leaves a hair below 1; the window's ladder
+// prices its half lines as 1 / w, not rescaled, so its prices differ from
+// 1 / share around the 11th digit for ordinary expectations. Throws
 // InvalidOperation when no score settles the line either way (an empty grid).
 //   total 2.5 on a grid where P(≥ 3 goals) = 0.45 of the grid's mass -> {0.45, 0.55}
 //   handicap 0 (draw no bet): {P(home win), P(away win)} / (1 − P(draw))
@@ -31,8 +33,3 @@ SideShares LineShares(const ModelGrid& grid, Market market, double line);
 // evaluates them.
 SideShares SharesOnMasses(const MeasureMasses& masses, Market market, double line);
 SideShares SharesOnColumns(const ColumnGrid& grid, Market market, double line);
-
-// A line as text: a number ("-0.75", "2.5") or a quarter-line label as the
-// report prints it ("-0.5/1" = −0.75, "2/2.5" = 2.25, "-0/0.5" = −0.25);
-// empty when the text is neither or the value is not a multiple of 0.25.
-std::optional<double> LineFromText(std::string_view text);

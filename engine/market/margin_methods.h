@@ -24,15 +24,20 @@ std::optional<MarginMethod> MarginMethodNamed(std::string_view name);
 //   additive      p_i = q_i − (S − 1)/n
 //   power         p_i = q_i^k,                        k with Σ p_i = 1
 //   odds-ratio    p_i = q_i / (c + q_i − c·q_i),      c with Σ p_i = 1
-//   shin          p_i = (√(z² + 4(1 − z)·q_i²/S) − z) / (2(1 − z)),  z with Σ p_i = 1
-// The roots are solved to full double precision.
+//   shin          p_i = (√(z² + 4(1 − z)·q_i²/S) − z) / (2(1 − z)),  z in [0, 1) with Σ p_i = 1
+// The roots are solved to full double precision; where a method could have
+// more than one, the answer is the one nearest no margin (Shin: the first z
+// from 0).
 //   proportional {1.8, 2}  -> {10/19, 9/19}
 //   additive     {1.8, 2}  -> {19/36, 17/36}
 //   power        {1/√0.6, 1/√0.4}  -> {0.6, 0.4}   (k = 2)
+//   shin         {1.03, 17, 41}    -> {0.9447, 0.0431, 0.0122} to 4 digits
 //   additive     {1.1, 6, 50}      -> fails: the long shot would get a share below 0
+//   shin         {2.1, 2.1}        -> fails: an under-round book
 // Throws ConversionError (InvalidOperation) naming the method and the odds
 // when an odds is not a number above 1, when the method has no root for these
-// odds, or when it would give a probability below 0; never returns a set of
-// probabilities that is not one.
+// odds (Shin on an under-round book, Σ q_i < 1, among them) or its solver
+// gives up, or when it would give a probability below 0; never returns a set
+// of probabilities that is not one.
 std::vector<double> RemoveMargin(MarginMethod method, const std::vector<double>& odds);
 

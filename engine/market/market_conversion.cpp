@@ -1,7 +1,8 @@
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 
 #include "engine/line_ladder.h"
 #include "engine/line_pricing.h"
+#include "engine/market/model_ladder.h"
 #include "engine/number_text.h"
 #include "engine/report_stages.h"
 
@@ -27,8 +28,8 @@ void RunModelStages(const ConversionRequest& request, const MarketQuotes& quotes
   const GoalExpectations goals = RoundedGoals(model);
   report.expectations = goals;
 
-  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
-  PriceRankAndReport(ladder, TallyOutcomes(model.grid, ladder), request.totalWaterText, report);
+  const ModelLadderTally placed = ModelLadder(model.grid, goals);
+  PriceRankAndReport(placed.ladder, placed.outcomes, request.totalWaterText, report);
 }
 
 }  // namespace
@@ -38,9 +39,8 @@ GoalExpectations RoundedGoals(const MarketModelResult& model) {
 }
 
 RankedTable RankModelLines(const MarketModelResult& model) {
-  const GoalExpectations goals = RoundedGoals(model);
-  const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
-  PriceTable prices = PriceRungs(TallyOutcomes(model.grid, ladder), ladder);
+  const ModelLadderTally placed = ModelLadder(model.grid, RoundedGoals(model));
+  PriceTable prices = PriceRungs(placed.outcomes, placed.ladder);
   RankedTable ranked;
   for (Market market : Markets) RankMarket(prices, market, ranked);
   return ranked;

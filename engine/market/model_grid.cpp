@@ -1,4 +1,4 @@
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,7 @@
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/float_faults.h"
 #include "engine/number_text.h"
@@ -41,26 +40,4 @@ SideShares SharesOnColumns(const ColumnGrid& grid, Market market, double line) {
 
 SideShares LineShares(const ModelGrid& grid, Market market, double line) {
   return SharesOnMasses(MassesOf(grid), market, line);
-}
-
-std::optional<double> LineFromText(std::string_view text) {
-  const std::string whole(text);
-  const size_t slash = whole.find('/');
-  double value = 0;
-  try {
-    if (slash == std::string::npos) {
-      value = static_cast<double>(StrictFloat(whole));
-    } else {
-      // "-0.5/1": the sign in front belongs to both halves.
-      const bool negative = !whole.empty() && whole[0] == '-';
-      const Extended near = StrictFloat(whole.substr(negative ? 1 : 0, slash - (negative ? 1 : 0)));
-      const Extended far = StrictFloat(whole.substr(slash + 1));
-      if (near < 0 || far - near != 0.5L) return std::nullopt;
-      value = static_cast<double>((near + far) / 2 * (negative ? -1 : 1));
-    }
-  } catch (const ConversionError&) {
-    return std::nullopt;
-  }
-  if (!std::isfinite(value) || std::fmod(value * 4, 1) != 0) return std::nullopt;
-  return value;
 }

@@ -1,9 +1,9 @@
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 #include <cmath>
 #include <string>
 
-#include "engine/market_fit.h"
+#include "engine/market/market_fit.h"
 #include "engine/number_text.h"
 
 // Estimated by bench/market_accuracy.cpp --estimate-rho (see the header).
@@ -80,6 +80,7 @@ MarketModelResult RunMarketModel(const MarketOdds& odds, const MarketModelOption
   result.homeExpectation = model.lambda;
   result.awayExpectation = model.mu;
   result.rho = rhoFree ? model.rho : CheckedRho(model.rho, model);
+  result.atBound = model.atBound;
   result.grid = DixonColesGrid(model.lambda, model.mu, result.rho);
   result.residuals = ResidualsOf(result.grid, targets);
   return result;

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "engine/line_ladder.h"
-#include "engine/line_shares.h"
-#include "engine/margin_methods.h"
-#include "engine/model_grid.h"
+#include "engine/market/line_shares.h"
+#include "engine/market/margin_methods.h"
+#include "engine/market/market_fit.h"
+#include "engine/market/model_grid.h"
 
 // The market model: an opt-in way to price a match beside the window's own
 // run, which stays the default and unchanged. It takes the margin out of the
@@ -64,6 +65,7 @@ struct MarketModelResult {
   double homeExpectation = 0;        // λ, unrounded
   double awayExpectation = 0;        // μ, unrounded
   double rho = 0;                    // 0 for Poisson
+  ParametersAtBound atBound;         // the fitted parameters that ended at a bound
   ModelGrid grid;
   MarketResiduals residuals;
 };

@@ -5,7 +5,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_report.h"
 #include "engine/line_report.h"
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 // A conversion run on the market model's grid: the same four rates, ladder,
 // prices, ranking and ten report lines as the window's run, but with the
@@ -23,15 +23,17 @@ struct MarketQuotes {
 // report shows as the expectations. The grid itself keeps them unrounded.
 GoalExpectations RoundedGoals(const MarketModelResult& model);
 
-// The ladder of the rounded expectations, priced on the model's grid and
-// ranked: row 1 of a market is its first reported line.
-// Throws as PriceRungs does when a line's price divides by zero.
+// The ladder of the rounded expectations (ModelLadder), priced on the
+// model's grid and ranked: row 1 of a market is its first reported line.
+// Throws as PriceRungs does when a line's price divides by zero, which the
+// ladder leaves only to a grid with next to no spread.
 RankedTable RankModelLines(const MarketModelResult& model);
 
 // Parses the odds texts (NotANumber, Overflow), fits the model (see
 // RunMarketModel), makes the four rate texts (the return rate and the
-// margin-free probabilities), then builds, prices, ranks and reports the
-// lines as the window's run does; the request's precision is not used. A
+// margin-free probabilities), then builds (ModelLadder), prices, ranks and
+// reports the lines as the window's run does; the request's precision is
+// not used. A
 // failure lands in the report as in RunConversion, with what was made
 // before it: the fit is kept in `model` once it is done.
 //   1.22 / 5.35 / 12.29, poisson, proportional -> expectations 2.14, 0.51, ten lines

@@ -1,4 +1,4 @@
-#include "engine/market_fit.h"
+#include "engine/market/market_fit.h"
 
 #include <Eigen/Core>
 #include <unsupported/Eigen/NonLinearOptimization>
@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 
 namespace {
 
 // Expectations beyond e^3 ≈ 20 goals leave the 16 × 16 grid all but empty;
 // the clamp keeps a wild step of the minimiser from overflowing.
 constexpr double LogLow = -30, LogHigh = 3;
+// How close to 1 the squash's tanh may come before ρ counts as at its bound.
+constexpr double RhoEdge = 2e-4;
 
 // Where the minimiser's free parameters map to a model.
 struct Mapping {
@@ -24,6 +26,9 @@ struct Mapping {
     model.lambda = std::exp(std::clamp(x[0], LogLow, LogHigh));
     model.mu = std::exp(std::clamp(x[1], LogLow, LogHigh));
     model.rho = rhoFree ? Squash(x[2], model) : fixedRho;
+    model.atBound.home = !(x[0] > LogLow && x[0] < LogHigh);
+    model.atBound.away = !(x[1] > LogLow && x[1] < LogHigh);
+    model.atBound.rho = rhoFree && !(1 - std::abs(std::tanh(x[2])) > RhoEdge);
     return model;
   }
 
