@@ -147,7 +147,7 @@ py::object BacktestWith(py::object frame, py::object columns, py::object jobs, c
 
 }  // namespace
 
-PYBIND11_MODULE(rara, module) {
+PYBIND11_MODULE(_rara, module) {
   module.doc() = ModuleDoc;
   const std::string water(DefaultTotalWaterText);
   module.def("convert", &Convert, ConvertDoc, "home"_a, "draw"_a, "away"_a, py::kw_only(),

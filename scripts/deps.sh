@@ -12,7 +12,9 @@ packages=(
   libeigen3-dev libboost-math-dev
   clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-pytest python3-pandas
-  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils
+  python3-setuptools python3-build python3-venv python3-pip python3-wheel
+  python3-dask python3-distributed
+  desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils lintian
 )
 
 missing=()

@@ -1,0 +1,66 @@
+"""Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.
+
+convert(home, draw, away)   one match, as the dict rara-cli --format json prints
+convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
+backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+
+The work is done by the compiled extension rara._rara. These functions are
+plain Python over it because a compiled builtin cannot be pickled, and Dask
+and multiprocessing send a function to their workers by pickling it: a
+Python function pickles by its name, rara.convert_frame, which every worker
+imports for itself.
+"""
+
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Callable, Sequence, TypeVar
+
+from . import _rara
+
+if TYPE_CHECKING:
+    import pandas
+
+__all__ = ["convert", "convert_frame", "backtest"]
+
+# An odds or water value: a text read as rara-cli reads it, or a number.
+Number = str | int | float
+Columns = Sequence[str]
+Function = TypeVar("Function", bound=Callable[..., Any])
+
+
+def _documented_by(builtin: Callable[..., Any]) -> Callable[[Function], Function]:
+    """Gives the wrapper the builtin's docstring. pybind11 starts that text
+    with the builtin's own signature line, which would contradict the
+    wrapper's signature that help() shows above it, so that line goes."""
+
+    def document(function: Function) -> Function:
+        text = builtin.__doc__ or ""
+        first, _, rest = text.partition("\n")
+        if first.startswith(builtin.__name__ + "("):
+            text = rest.lstrip("\n")
+        function.__doc__ = text
+        return function
+
+    return document
+
+
+# The defaults below are the builtins' own; a test holds each signature to
+# the one pybind11 reports for its builtin, so the two cannot drift apart.
+
+
+@_documented_by(_rara.convert)
+def convert(home: Number, draw: Number, away: Number, *, precision: int = 3, water: Number = "3.9",
+            detail: bool = False, **options: Any) -> dict[str, Any]:
+    return _rara.convert(home, draw, away, precision=precision, water=water, detail=detail, **options)
+
+
+@_documented_by(_rara.convert_frame)
+def convert_frame(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
+                  precision: int = 3, water: Number = "3.9", **options: Any) -> pandas.DataFrame:
+    return _rara.convert_frame(df, columns, jobs=jobs, precision=precision, water=water, **options)
+
+
+@_documented_by(_rara.backtest)
+def backtest(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
+             **options: Any) -> dict[str, Any]:
+    return _rara.backtest(df, columns, jobs=jobs, **options)

@@ -1,0 +1,9 @@
+# The compiled extension's functions, for type checkers; the typed signatures
+# users see are those of the Python functions in __init__.py.
+from typing import Any
+
+def convert(home: Any, draw: Any, away: Any, *, precision: Any = ..., water: Any = ..., detail: Any = ...,
+            **kwargs: Any) -> Any: ...
+def convert_frame(df: Any, columns: Any = ..., *, jobs: Any = ..., precision: Any = ..., water: Any = ...,
+                  **kwargs: Any) -> Any: ...
+def backtest(df: Any, columns: Any = ..., *, jobs: Any = ..., **kwargs: Any) -> Any: ...
