@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh DIR [cmake options...]
+# Compiles through ccache when it is there, keyed on paths relative to the
+# checkout, so that another clone of the same sources (CI's) reuses what an
+# earlier build compiled.
 set -euo pipefail
 dir=$1
 shift
-cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja "$@" >/dev/null
+root=$(cd "$(dirname "$0")/.." && pwd)
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
