@@ -148,6 +148,12 @@ ModelGrid PoissonScoreGrid(double homeExpectation, double awayExpectation) {
   return grid;
 }
 
+std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report) {
+  if (!report.completed() || !report.expectations) return std::nullopt;
+  if (report.model) return report.model->grid;
+  return PoissonScoreGrid(report.expectations->home, report.expectations->away);
+}
+
 std::string LineLabel(double line) {
   const double size = std::fabs(line);
   if (std::fmod(size * 4, 2) != 1) return FloatText(line);

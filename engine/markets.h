@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/conversion_report.h"
 #include "engine/model_grid.h"
 
 // Every market a bettor prices, read off one score grid: the run's own grid
@@ -94,6 +95,11 @@ MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines);
 // forms it: PoissonProb(a, away) × PoissonProb(h, home) in extended
 // precision, stored as a double.
 ModelGrid PoissonScoreGrid(double homeExpectation, double awayExpectation);
+
+// The grid a completed run priced its lines on: the market model's fitted
+// grid, or the window's grid of the rounded expectations. Nothing for a run
+// that failed, whose report stops short of its lines.
+std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report);
 
 // A line as the report labels it: whole and half lines as FloatText, a
 // quarter line as its two halves joined by "/", the one nearer to zero first,
