@@ -4,7 +4,8 @@
 
 _rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
   --batch --columns -j --jobs -o --output --no-progress -q --quiet
-  --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns'
+  --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns
+  --markets --total-lines --handicap-lines --team-total-lines --correct-scores'
 
 _rara_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -26,6 +27,11 @@ _rara_cli() {
       mapfile -t COMPREPLY < <(compgen -W 'poisson dixon-coles' -- "$cur")
       return 0
       ;;
+    --markets)
+      mapfile -t COMPREPLY < <(compgen -W 'all match double_chance draw_no_bet both_score odd_even correct_score
+        winning_margin totals handicaps team_totals' -- "$cur")
+      return 0
+      ;;
     --batch | -o | --output)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -33,7 +39,8 @@ _rara_cli() {
       [[ $prev == --batch && -z $cur ]] && COMPREPLY+=(-)
       return 0
       ;;
-    -w | --water | --columns | -j | --jobs | --rho | --ou | --ah | --ou-columns | --ou-line | --ah-columns)
+    -w | --water | --columns | -j | --jobs | --rho | --ou | --ah | --ou-columns | --ou-line | --ah-columns | \
+      --total-lines | --handicap-lines | --team-total-lines | --correct-scores)
       return 0  # a number or column names: nothing to offer
       ;;
   esac

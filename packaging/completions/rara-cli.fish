@@ -21,3 +21,8 @@ complete -c rara-cli -l ah -x -d 'Handicap quote to fit to, LINE:HOME:AWAY'
 complete -c rara-cli -l ou-columns -x -d 'The over/under columns of --batch'
 complete -c rara-cli -l ou-line -x -d 'The line of --ou-columns OVER,UNDER'
 complete -c rara-cli -l ah-columns -x -d 'The handicap columns of --batch'
+complete -c rara-cli -l markets -x -a 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps team_totals' -d 'Also price these markets from the score grid'
+complete -c rara-cli -l total-lines -x -d 'The lines of the totals market'
+complete -c rara-cli -l handicap-lines -x -d "The home team's handicaps"
+complete -c rara-cli -l team-total-lines -x -d "Each team's goal lines"
+complete -c rara-cli -l correct-scores -x -d 'How many likeliest scores text and CSV show'
