@@ -55,6 +55,19 @@ BAD_OPTIONS = [
      "convert_frame() got an unexpected keyword argument 'detail'"),
     (lambda: rara.convert_frame(FRAME, colour=1), TypeError,
      "convert_frame() got an unexpected keyword argument 'colour'"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, markets="corners"), ValueError,
+     "markets: 'corners' is not a market; the markets are all, match, double_chance, draw_no_bet, both_score, "
+     "odd_even, correct_score, winning_margin, totals, handicaps, team_totals"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, total_lines=(2.5,)), ValueError, "total_lines needs markets"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, markets="totals", total_lines=(2.3,)), ValueError,
+     "total_lines: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, markets="handicaps", handicap_lines=5), TypeError,
+     "handicap_lines must be a tuple or a list, not int"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, correct_scores=3), TypeError,
+     "convert() got an unexpected keyword argument 'correct_scores'"),
+    # Frames get no market columns yet.
+    (lambda: rara.convert_frame(FRAME, markets="all"), TypeError,
+     "convert_frame() got an unexpected keyword argument 'markets'"),
     (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,
      "convert_frame() takes a pandas DataFrame, not list"),
 ]
