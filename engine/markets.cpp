@@ -11,35 +11,47 @@
 
 namespace {
 
-// What one visit of the grid gathers: the sides of the one-way markets and
-// the masses the two-way lines settle on. Each sum adds its cells in the
+// What one visit of the grid gathers: the masses the markets settle on, by
+// goal difference, total and each team's goals. Each adds its cells in the
 // grid's visiting order in plain double arithmetic, as the market model's
-// masses are formed.
+// masses are formed; the one-way markets are then sums of these masses.
 struct GridSums {
-  double mass = 0;
-  double home = 0, draw = 0, away = 0;
-  double bothScore = 0, notBothScore = 0;
-  double odd = 0, even = 0;
-  MeasureMasses masses;              // by goal difference and by total
+  MeasureMasses masses;                // by goal difference and by total
   MeasureMasses homeGoals, awayGoals;  // a team's goals, kept where a total is
+  double bothScore = 0, notBothScore = 0;
 };
 
+// Each cell updates a different entry of the difference, total and home
+// goal masses, so no addition waits on the one before; a row's away goals
+// and both-score sums stay in registers.
 GridSums SumsOf(const ModelGrid& grid) {
   GridSums sums;
   for (int a = 0; a < GoalCount; ++a) {
+    double row = 0, both = 0;
     for (int h = 0; h < GoalCount; ++h) {
       const double q = grid.at(h, a);
-      sums.mass += q;
-      (h > a ? sums.home : h == a ? sums.draw : sums.away) += q;
-      (h > 0 && a > 0 ? sums.bothScore : sums.notBothScore) += q;
-      ((h + a) % 2 == 1 ? sums.odd : sums.even) += q;
+      row += q;
+      both += h > 0 ? q : 0;
       sums.masses.difference[h - a + GoalLimit] += q;
       sums.masses.total[h + a] += q;
       sums.homeGoals.total[h] += q;
-      sums.awayGoals.total[a] += q;
+    }
+    sums.awayGoals.total[a] = row;
+    if (a > 0) {
+      sums.bothScore += both;
+      sums.notBothScore += row - both;
+    } else {
+      sums.notBothScore += row;
     }
   }
   return sums;
+}
+
+// The sum of masses[from..to], in index order.
+double MassOver(const std::array<double, 2 * GoalLimit + 1>& masses, int from, int to) {
+  double sum = 0;
+  for (int i = from; i <= to; ++i) sum += masses[i];
+  return sum;
 }
 
 std::optional<double> PriceOfShare(double share) {
@@ -113,22 +125,28 @@ MarketLines DefaultMarketLines() {
 
 MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines) {
   const GridSums sums = SumsOf(grid);
+  const auto& difference = sums.masses.difference;
+  const double home = MassOver(difference, GoalLimit + 1, 2 * GoalLimit);
+  const double draw = difference[GoalLimit];
+  const double away = MassOver(difference, 0, GoalLimit - 1);
   MarketPrices prices;
-  prices.home = SideOf(sums.home);
-  prices.draw = SideOf(sums.draw);
-  prices.away = SideOf(sums.away);
-  prices.homeDraw = SideOf(sums.home + sums.draw);
-  prices.homeAway = SideOf(sums.home + sums.away);
-  prices.drawAway = SideOf(sums.draw + sums.away);
+  prices.home = SideOf(home);
+  prices.draw = SideOf(draw);
+  prices.away = SideOf(away);
+  prices.homeDraw = SideOf(home + draw);
+  prices.homeAway = SideOf(home + away);
+  prices.drawAway = SideOf(draw + away);
   // Draw no bet is the level handicap: a draw returns the stake, so each
   // side's share is of the mass that is not a draw.
-  const double decided = sums.home + sums.away;
-  prices.drawNoBetHome = SideOf(decided > 0 ? sums.home / decided : 0);
-  prices.drawNoBetAway = SideOf(decided > 0 ? sums.away / decided : 0);
+  const double decided = home + away;
+  prices.drawNoBetHome = SideOf(decided > 0 ? home / decided : 0);
+  prices.drawNoBetAway = SideOf(decided > 0 ? away / decided : 0);
   prices.bothScoreYes = SideOf(sums.bothScore);
   prices.bothScoreNo = SideOf(sums.notBothScore);
-  prices.oddGoals = SideOf(sums.odd);
-  prices.evenGoals = SideOf(sums.even);
+  double odd = 0, even = 0;
+  for (int t = 0; t <= 2 * GoalLimit; ++t) (t % 2 == 1 ? odd : even) += sums.masses.total[t];
+  prices.oddGoals = SideOf(odd);
+  prices.evenGoals = SideOf(even);
   prices.correctScores = CorrectScores(grid);
   prices.margins = Margins(sums.masses);
   prices.totals = LinesOf(sums.masses, Market::Total, lines.totals);
@@ -154,11 +172,31 @@ std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report) {
   return PoissonScoreGrid(report.expectations->home, report.expectations->away);
 }
 
+namespace {
+
+// FloatText of a whole or half number of goals, written from its count of
+// halves: the labels are made for every line of every match, and FloatText
+// finds the shortest digits of any number, which these need no search for.
+std::string HalvesText(long long halves) {
+  std::string text = halves < 0 ? "-" : "";
+  const long long size = halves < 0 ? -halves : halves;
+  text += std::to_string(size / 2);
+  if (size % 2 == 1) text += ".5";
+  return text;
+}
+
+}  // namespace
+
 std::string LineLabel(double line) {
   const double size = std::fabs(line);
-  if (std::fmod(size * 4, 2) != 1) return FloatText(line);
+  const double quarters = size * 4;
+  // Beyond a whole or quarter line of sensible size, the general rule.
+  if (quarters != std::floor(quarters) || quarters > 1e15) return FloatText(line);
+  const auto count = static_cast<long long>(quarters);
+  if (count % 2 == 0) return HalvesText(line < 0 ? -count / 2 : count / 2);
+  // A quarter line: its two halves, the nearer to zero first, one sign for both.
   std::string label = line < 0 ? "-" : "";
-  label += FloatText(size - 0.25) + "/" + FloatText(size + 0.25);
+  label += HalvesText((count - 1) / 2) + "/" + HalvesText((count + 1) / 2);
   return label;
 }
 
