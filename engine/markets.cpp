@@ -1,12 +1,13 @@
 #include "engine/markets.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
-#include "engine/conversion_error.h"
-#include "engine/line_shares.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -59,41 +60,124 @@ std::optional<double> PriceOfShare(double share) {
   return 1 / share;
 }
 
-// One line on `masses`, settled by the one rule every two-way price of rara
-// follows (line_shares.h). A line no score settles either way (every score
-// a push) leaves both sides without a price.
-LinePrice LineOf(const MeasureMasses& masses, Market market, double line) {
-  LinePrice row{LineLabel(line), line, std::nullopt, std::nullopt};
-  try {
-    const SideShares shares = SharesOnMasses(masses, market, line);
-    row.first = PriceOfShare(shares.home);
-    row.second = PriceOfShare(shares.away);
-  } catch (const ConversionError&) {
+// One measure's masses (goal difference, total, or a team's goals) summed
+// from each end, so that the mass on either side of any point is one look-up
+// rather than a sum over the measure for every half of every line. Each tail
+// is summed from its own end outwards, so a small tail keeps its digits
+// instead of being what is left of the whole.
+class MeasureTails {
+ public:
+  using Masses = std::array<double, 2 * GoalLimit + 1>;
+
+  // `offset` is the index of a measure of 0: GoalLimit for the difference.
+  MeasureTails(const Masses& masses, int offset) : m_masses(masses), m_offset(offset) {
+    m_below[0] = 0;
+    for (int i = 0; i < Size; ++i) m_below[i + 1] = m_below[i] + masses[i];
+    m_above[Size] = 0;
+    for (int i = Size - 1; i >= 0; --i) m_above[i] = m_above[i + 1] + masses[i];
   }
-  return row;
+
+  // The masses above x, at x (0 unless x is whole) and below x, as SplitOf
+  // (model_grid.h) finds them.
+  MeasureSplit split(double x) const {
+    const double at = x + m_offset;
+    const double whole = std::floor(at);
+    const int above = static_cast<int>(std::clamp(whole + 1, 0.0, static_cast<double>(Size)));
+    const bool onPoint = at == whole && at >= 0 && at < Size;
+    const int below = onPoint ? above - 1 : above;
+    return {m_above[above], onPoint ? m_masses[below] : 0, m_below[below]};
+  }
+
+ private:
+  static constexpr int Size = 2 * GoalLimit + 1;
+  const Masses& m_masses;
+  int m_offset;
+  std::array<double, Size + 1> m_below, m_above;  // [i]: the mass under index i, and from i up
+};
+
+// One line, settled as every two-way price of rara is (line_shares.h): a
+// quarter line is two half stakes on the lines a quarter either side, a
+// whole or half line the same line twice; a push returns its stake. The
+// side that wins W of the stakes that settle, S, has the fair price S / W.
+// `sign` turns a home handicap H into the point −H of the goal difference
+// that the home side must beat. A line no score settles either way (every
+// score a push) leaves both sides without a price.
+LinePrice LineOf(const MeasureTails& tails, double sign, double line) {
+  // Quarter lines are the odd multiples of a quarter.
+  const double quarters = std::abs(line) * 4;
+  const bool quarter = quarters == std::floor(quarters) && quarters < 1e15 && static_cast<long long>(quarters) % 2 == 1;
+  const MeasureSplit first = tails.split(sign * (quarter ? line - 0.25 : line));
+  const MeasureSplit second = quarter ? tails.split(sign * (line + 0.25)) : first;
+  const double win = first.above + second.above;
+  const double lose = first.below + second.below;
+  const double settled = win + lose;
+  const auto price = [settled](double side) { return side > 0 ? std::optional<double>(settled / side) : std::nullopt; };
+  return {LineLabel(line), line, price(win), price(lose)};
 }
 
-std::vector<LinePrice> LinesOf(const MeasureMasses& masses, Market market, const std::vector<double>& lines) {
+std::vector<LinePrice> LinesOf(const MeasureTails& tails, double sign, const std::vector<double>& lines) {
   std::vector<LinePrice> rows;
   rows.reserve(lines.size());
-  for (double line : lines) rows.push_back(LineOf(masses, market, line));
+  for (double line : lines) rows.push_back(LineOf(tails, sign, line));
   return rows;
 }
 
-// Ranked on a key that puts a NaN cell last, so the order stays a strict
-// one whatever the grid holds; the visiting index breaks ties.
-std::vector<ScorePrice> CorrectScores(const ModelGrid& grid) {
-  std::array<std::pair<double, int>, GoalCount * GoalCount> order;
-  for (int i = 0; i < GoalCount * GoalCount; ++i) {
-    const double q = grid.cells[i];
-    order[i] = {std::isnan(q) ? -std::numeric_limits<double>::infinity() : q, i};
+// The order of the correct scores: the likelier first, and of two equally
+// likely the one the grid visits first. NaN, which no comparison orders,
+// ranks below everything.
+double RankKey(double q) { return std::isnan(q) ? -std::numeric_limits<double>::infinity() : q; }
+
+struct ScoreOrder {
+  const ModelGrid& grid;
+  bool operator()(int x, int y) const {
+    const double p = RankKey(grid.cells[x]), q = RankKey(grid.cells[y]);
+    return p > q || (p == q && x < y);
   }
-  std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-    return x.first > y.first || (x.first == y.first && x.second < y.second);
-  });
+};
+
+// The binary exponent field of a positive double: one step per halving.
+int ExponentField(double q) { return static_cast<int>(std::bit_cast<uint64_t>(q) >> 52); }
+
+// Bins by binary exponent below the grid's largest cell; anything further
+// down than FarBin binades shares the last of them, then zeros, then the
+// cells that are negative or not a number.
+constexpr int FarBin = 125, ZeroBin = 126, OtherBin = 127, BinCount = 128;
+
+// Sorting 256 cells by comparison costs more than every other market put
+// together, so the cells are first dealt into bins one binade wide, in
+// visiting order, which puts the bins in order and leaves each holding a
+// few cells, sorted in place. The result is that of one sort by ScoreOrder.
+std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
+  constexpr int Cells = GoalCount * GoalCount;
+  int top = 0;
+  for (double q : grid.cells) {
+    if (q > 0 && std::isfinite(q)) top = std::max(top, ExponentField(q));
+  }
+  std::array<uint8_t, Cells> bins;
+  std::array<int, BinCount + 1> start{};
+  for (int i = 0; i < Cells; ++i) {
+    const double q = grid.cells[i];
+    const bool positive = q > 0 && std::isfinite(q);
+    bins[i] = positive ? std::min(top - ExponentField(q), FarBin) : q == 0 ? ZeroBin : OtherBin;
+    ++start[bins[i] + 1];
+  }
+  for (int b = 0; b < BinCount; ++b) start[b + 1] += start[b];
+  std::array<int, Cells> order;
+  std::array<int, BinCount> next;
+  std::copy(start.begin(), start.end() - 1, next.begin());
+  for (int i = 0; i < Cells; ++i) order[next[bins[i]]++] = i;
+  // Zeros are all equal and already in visiting order.
+  const ScoreOrder before{grid};
+  for (int b = 0; b < BinCount; ++b) {
+    if (b != ZeroBin) std::sort(order.begin() + start[b], order.begin() + start[b + 1], before);
+  }
+  return order;
+}
+
+std::vector<ScorePrice> CorrectScores(const ModelGrid& grid) {
   std::vector<ScorePrice> scores;
-  scores.reserve(order.size());
-  for (const auto& [key, i] : order) scores.push_back({i % GoalCount, i / GoalCount, SideOf(grid.cells[i])});
+  scores.reserve(grid.cells.size());
+  for (int i : RankedCells(grid)) scores.push_back({i % GoalCount, i / GoalCount, SideOf(grid.cells[i])});
   return scores;
 }
 
@@ -149,10 +233,10 @@ MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines) {
   prices.evenGoals = SideOf(even);
   prices.correctScores = CorrectScores(grid);
   prices.margins = Margins(sums.masses);
-  prices.totals = LinesOf(sums.masses, Market::Total, lines.totals);
-  prices.handicaps = LinesOf(sums.masses, Market::Handicap, lines.handicaps);
-  prices.homeTotals = LinesOf(sums.homeGoals, Market::Total, lines.teamTotals);
-  prices.awayTotals = LinesOf(sums.awayGoals, Market::Total, lines.teamTotals);
+  prices.totals = LinesOf(MeasureTails(sums.masses.total, 0), 1, lines.totals);
+  prices.handicaps = LinesOf(MeasureTails(difference, GoalLimit), -1, lines.handicaps);
+  prices.homeTotals = LinesOf(MeasureTails(sums.homeGoals.total, 0), 1, lines.teamTotals);
+  prices.awayTotals = LinesOf(MeasureTails(sums.awayGoals.total, 0), 1, lines.teamTotals);
   return prices;
 }
 
@@ -175,29 +259,39 @@ std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report) {
 namespace {
 
 // FloatText of a whole or half number of goals, written from its count of
-// halves: the labels are made for every line of every match, and FloatText
-// finds the shortest digits of any number, which these need no search for.
-std::string HalvesText(long long halves) {
-  std::string text = halves < 0 ? "-" : "";
+// halves at `out`: the labels are made for every line of every match, and
+// FloatText finds the shortest digits of any number, which these need no
+// search for. Returns the end of what it wrote.
+char* WriteHalves(char* out, long long halves) {
+  if (halves < 0) *out++ = '-';
   const long long size = halves < 0 ? -halves : halves;
-  text += std::to_string(size / 2);
-  if (size % 2 == 1) text += ".5";
-  return text;
+  out = std::to_chars(out, out + 20, size / 2).ptr;
+  if (size % 2 == 1) {
+    *out++ = '.';
+    *out++ = '5';
+  }
+  return out;
 }
 
 }  // namespace
 
 std::string LineLabel(double line) {
-  const double size = std::fabs(line);
-  const double quarters = size * 4;
+  const double quarters = std::fabs(line) * 4;
   // Beyond a whole or quarter line of sensible size, the general rule.
   if (quarters != std::floor(quarters) || quarters > 1e15) return FloatText(line);
   const auto count = static_cast<long long>(quarters);
-  if (count % 2 == 0) return HalvesText(line < 0 ? -count / 2 : count / 2);
-  // A quarter line: its two halves, the nearer to zero first, one sign for both.
-  std::string label = line < 0 ? "-" : "";
-  label += HalvesText((count - 1) / 2) + "/" + HalvesText((count + 1) / 2);
-  return label;
+  char text[2 * 24];
+  char* end = text;
+  if (count % 2 == 0) {
+    end = WriteHalves(text, line < 0 ? -count / 2 : count / 2);
+  } else {
+    // A quarter line: its two halves, the nearer to zero first, one sign for both.
+    if (line < 0) *end++ = '-';
+    end = WriteHalves(end, (count - 1) / 2);
+    *end++ = '/';
+    end = WriteHalves(end, (count + 1) / 2);
+  }
+  return std::string(text, end);
 }
 
 namespace {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/conversion_report.h"
 #include "engine/line_ladder.h"
+#include "engine/line_shares.h"
 #include "engine/market_conversion.h"
 
 namespace {
@@ -142,6 +145,36 @@ TEST(Markets, CorrectScoresLikeliestFirstTiesInVisitingOrder) {
   EXPECT_EQ(prices.correctScores.back().away, 15);
 }
 
+// Grids that test the ranking's every branch: cells spread over hundreds of
+// binades, ties, zeros, subnormals, negative cells and NaN.
+std::vector<std::pair<const char*, ModelGrid>> AwkwardGrids() {
+  ModelGrid spread, signs;
+  for (int i = 0; i < GoalCount * GoalCount; ++i) {
+    spread.cells[i] = std::ldexp(1.0 + (i * 37 % 5) / 8.0, -((i * 53) % 1100));  // repeats make ties
+    signs.cells[i] = (i % 7 == 0) ? -0.01 * (i % 3) : (i % 11 == 0) ? std::nan("") : (i % 5 == 0) ? 0 : 1.0 / (1 + i % 9);
+  }
+  spread.cells[3] = std::numeric_limits<double>::denorm_min();
+  spread.cells[4] = std::numeric_limits<double>::denorm_min();
+  return {{"hand", HandGrid()}, {"poisson 9 0.2", PoissonScoreGrid(9, 0.2)}, {"spread", spread}, {"signs", signs}};
+}
+
+TEST(Markets, CorrectScoresInTheOrderOfOneStableSort) {
+  for (const auto& [name, grid] : AwkwardGrids()) {
+    SCOPED_TRACE(name);
+    std::vector<int> expected(GoalCount * GoalCount);
+    for (int i = 0; i < GoalCount * GoalCount; ++i) expected[i] = i;
+    const auto key = [&](int i) { return std::isnan(grid.cells[i]) ? -INFINITY : grid.cells[i]; };
+    std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) { return key(x) > key(y); });
+    const MarketPrices prices = PriceMarkets(grid, {});
+    ASSERT_EQ(prices.correctScores.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(prices.correctScores[n].home, expected[n] % GoalCount);
+      EXPECT_EQ(prices.correctScores[n].away, expected[n] / GoalCount);
+    }
+  }
+}
+
 TEST(Markets, WinningMarginsEveryDifferenceInOrder) {
   const MarketPrices prices = PriceMarkets(HandGrid(), {});
   ASSERT_EQ(prices.margins.size(), 31u);
@@ -251,6 +284,24 @@ TEST(Markets, LinePricesAgreeWithSettlingEveryScore) {
         SCOPED_TRACE(std::string(market.market) + " " + row.label);
         ExpectPrice(row.first, SettledPrice(named.grid, row.value, market.first));
         ExpectPrice(row.second, SettledPrice(named.grid, row.value, market.second));
+      }
+    }
+  }
+}
+
+// The market model's own settlement of a line gives the same prices.
+TEST(Markets, LinePricesAgreeWithTheMarketModelsShares) {
+  const auto price = [](double share) { return share > 0 ? std::optional<double>(1 / share) : std::nullopt; };
+  for (const NamedGrid& named : Grids()) {
+    SCOPED_TRACE(named.name);
+    const MarketPrices prices = PriceMarkets(named.grid, DefaultMarketLines());
+    for (const auto& [market, rows] : {std::pair{Market::Total, &prices.totals},
+                                       std::pair{Market::Handicap, &prices.handicaps}}) {
+      for (const LinePrice& row : *rows) {
+        SCOPED_TRACE(row.label);
+        const SideShares shares = LineShares(named.grid, market, row.value);
+        ExpectPrice(row.first, price(shares.home));
+        ExpectPrice(row.second, price(shares.away));
       }
     }
   }
