@@ -61,8 +61,8 @@ class BacktestTally {
   const Calibration& overCalibration() const { return m_over; }
   const Calibration& marketOverCalibration() const { return m_marketOver; }
   // Each value bet, in the order placed: handicap, total.
-  const std::vector<PlacedBet>& bets(LineMarket market) const {
-    return market == LineMarket::Handicap ? m_handicapBets : m_totalBets;
+  const std::vector<PlacedBet>& bets(Market market) const {
+    return market == Market::Handicap ? m_handicapBets : m_totalBets;
   }
 
  private:

@@ -4,27 +4,43 @@
 
 #include <fmt/format.h>
 
+#include "engine/conversion_error.h"
+#include "engine/market/line_shares.h"
+#include "engine/market/market_line.h"
+
 namespace {
 
 int OutcomeIndex(int homeGoals, int awayGoals) { return homeGoals > awayGoals ? 0 : homeGoals == awayGoals ? 1 : 2; }
 
-// A market whose margin the method cannot take out is left out.
-MarketCheck CheckMarket(const MarketQuote& quote, LineMarket market, const MatchPrices& prices,
-                        const MatchModel& model, double edge, int homeGoals, int awayGoals) {
+// The model's shares at the line, or nothing for a grid with no score that
+// settles it either way.
+std::optional<SideShares> ModelShares(const MatchPrices& prices, Market market, double line) {
+  try {
+    return LineShares(prices.grid, market, line);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+// A market whose margin the method cannot take out, or that its grid cannot
+// price, is left out.
+MarketCheck CheckMarket(const TwoWayQuote& quote, Market market, const MatchPrices& prices, const MatchModel& model,
+                        double edge, int homeGoals, int awayGoals) {
   MarketCheck check;
-  const std::optional<double> marketShare = model.marginFreeShare(quote.first, quote.second);
-  if (!marketShare) return check;
+  const std::optional<double> marketShare = model.marginFreeShare(quote.home, quote.away);
+  const std::optional<SideShares> shares = ModelShares(prices, market, quote.line);
+  if (!marketShare || !shares) return check;
   check.quoted = true;
   check.marketShare = *marketShare;
-  const FairPrices fair = FairPricesAt(prices.grid, market, quote.line);
-  check.modelShare = 1 / fair.first;
+  check.modelShare = shares->home;
   // A price of 2 pays 1 for a win, so the profit maps a result onto 0..1.
-  check.firstResult = (SettleUnit(market, quote.line, Side::First, 2, homeGoals, awayGoals) + 1) / 2;
-  check.lineAgrees = market == LineMarket::Handicap && prices.firstHandicapLine == quote.line;
-  const double fairPrices[] = {fair.first, fair.second};
-  const double marketPrices[] = {quote.first, quote.second};
+  check.firstResult = (SettleUnit(market, quote.line, Side::Home, 2, homeGoals, awayGoals) + 1) / 2;
+  check.lineAgrees = market == Market::Handicap && prices.firstHandicapLine == quote.line;
+  // A fair price is 1 / share; a side that cannot win has none to beat.
+  const double modelShares[] = {shares->home, shares->away};
+  const double marketPrices[] = {quote.home, quote.away};
   for (int side = 0; side < 2; ++side) {
-    if (!std::isfinite(fairPrices[side]) || marketPrices[side] <= fairPrices[side] * (1 + edge)) continue;
+    if (!(modelShares[side] > 0) || marketPrices[side] <= (1 / modelShares[side]) * (1 + edge)) continue;
     check.betProfit[side] =
         SettleUnit(market, quote.line, static_cast<Side>(side), marketPrices[side], homeGoals, awayGoals);
   }
@@ -68,8 +84,8 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
   evaluation.probs = prices->probs;
   evaluation.outcome = OutcomeIndex(home, away);
   if (quotes.handicap) {
-    evaluation.handicap = CheckMarket(*quotes.handicap, LineMarket::Handicap, *prices, model, edge, home, away);
+    evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, *prices, model, edge, home, away);
   }
-  if (quotes.total) evaluation.total = CheckMarket(*quotes.total, LineMarket::Total, *prices, model, edge, home, away);
+  if (quotes.total) evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away);
   return evaluation;
 }

@@ -17,15 +17,15 @@ struct BacktestInput {
   std::vector<std::string> key;       // the values of the grouping columns
   std::array<std::string, 3> odds;    // home, draw, away
   std::optional<std::array<int, 2>> goals;  // home, away; nothing when the row has no result
-  std::optional<MarketQuote> handicap, total;
+  std::optional<TwoWayQuote> handicap, total;
 };
 
 // What one market says about the method on one match.
 struct MarketCheck {
   bool quoted = false;
-  double modelShare = 0;   // the method's first-side share at the market's line: 1 / fair price
+  double modelShare = 0;   // the method's home (over) share at the market's line: 1 / fair price
   double marketShare = 0;  // the market's, margin-free
-  // The first side's result as a share of the stake won: 1 a win, 0.5 a push,
+  // The home (over) side's result as a share of the stake won: 1 a win, 0.5 a push,
   // 0.75 or 0.25 a half win or half loss, 0 a loss.
   double firstResult = 0;
   bool lineAgrees = false;  // the method's first handicap line is the market's

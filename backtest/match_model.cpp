@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/conversion_report.h"
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
+#include "engine/market/market_line.h"
 #include "engine/number_text.h"
 #include "engine/poisson_model.h"
 
@@ -11,19 +12,16 @@ namespace {
 
 // The first handicap line the ranking of `ranked` reports, home view.
 std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
-  double line = 0;
-  if (ranked.count(Market::Handicap) == 0 || !LineOfLabel(ranked.at(1, PriceColumn::Label, Market::Handicap).text(), line)) {
-    return std::nullopt;
-  }
-  return line;
+  if (ranked.count(Market::Handicap) == 0) return std::nullopt;
+  return LineFromText(ranked.at(1, PriceColumn::Label, Market::Handicap).text());
 }
 
 // The grid the run prices its lines on, cell by cell as the engine forms it.
-ScoreGrid PoissonGrid(double home, double away) {
+ModelGrid PoissonGrid(double home, double away) {
   const PoissonColumn homeColumn = PoissonColumnOf(home), awayColumn = PoissonColumnOf(away);
-  ScoreGrid grid;
-  for (int h = 0; h < GridGoals; ++h) {
-    for (int a = 0; a < GridGoals; ++a) grid[h][a] = ScoreCell(homeColumn[h], awayColumn[a]);
+  ModelGrid grid;
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(homeColumn[h], awayColumn[a]);
   }
   return grid;
 }
@@ -45,24 +43,23 @@ class EngineModel : public MatchModel {
     prices.probs = {p.home, p.draw, p.away};
     prices.grid = PoissonGrid(report.expectations->home, report.expectations->away);
     const std::vector<RankedRow>& handicap = report.rows(Market::Handicap);
-    double line = 0;
-    if (!handicap.empty() && LineOfLabel(handicap.front().label, line)) prices.firstHandicapLine = line;
+    if (!handicap.empty()) prices.firstHandicapLine = LineFromText(handicap.front().label);
     return prices;
   }
 
   // The same rule as the 1X2 odds: each share is S / price with
-  // S = 1 / (1 / first + 1 / second).
-  std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const override {
-    return 1 / firstPrice / (1 / firstPrice + 1 / secondPrice);
+  // S = 1 / (1 / home + 1 / away).
+  std::optional<double> marginFreeShare(double homePrice, double awayPrice) const override {
+    return 1 / homePrice / (1 / homePrice + 1 / awayPrice);
   }
 
  private:
   ModelSettings m_settings;
 };
 
-std::optional<TwoWayQuote> FitQuote(bool fit, const std::optional<MarketQuote>& quote) {
+std::optional<TwoWayQuote> FitQuote(bool fit, const std::optional<TwoWayQuote>& quote) {
   if (!fit || !quote) return std::nullopt;
-  return TwoWayQuote{quote->line, quote->first, quote->second};
+  return quote;
 }
 
 // The market model: margins out by the chosen method, expectations (and
@@ -79,9 +76,7 @@ class MarketModel : public MatchModel {
       const MarketModelResult model = RunMarketModel(odds, m_options);
       MatchPrices prices;
       prices.probs = model.probs;
-      for (int h = 0; h < GridGoals; ++h) {
-        for (int a = 0; a < GridGoals; ++a) prices.grid[h][a] = model.grid.at(h, a);
-      }
+      prices.grid = model.grid;
       prices.firstHandicapLine = FirstHandicapLine(RankModelLines(model));
       return prices;
     } catch (const ConversionError& failure) {
@@ -90,9 +85,9 @@ class MarketModel : public MatchModel {
     }
   }
 
-  std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const override {
+  std::optional<double> marginFreeShare(double homePrice, double awayPrice) const override {
     try {
-      return RemoveMargin(m_options.margin, {firstPrice, secondPrice})[0];
+      return RemoveMargin(m_options.margin, {homePrice, awayPrice})[0];
     } catch (const ConversionError&) {
       return std::nullopt;
     }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "backtest/market_line.h"
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
+#include "engine/market/model_grid.h"
 
 // The one door through which the backtest asks a pricing method about a
 // match: what it makes of the 1X2 odds (the margin-free probabilities, the
@@ -15,22 +15,16 @@
 // the backtest does with those answers is the same for every method, so a new
 // method is a new model here and nothing more.
 
-// A two-way market as quoted: the line (home view for the handicap) and the
-// prices of the first side (home, over) and the second (away, under).
-struct MarketQuote {
-  double line = 0, first = 0, second = 0;
-};
-
 // One match as a model sees it: the 1X2 odds as the texts the user gave,
 // and the markets quoted for it, which a model may fit to.
 struct MatchQuotes {
   std::array<std::string, 3> odds;  // home, draw, away
-  std::optional<MarketQuote> handicap, total;
+  std::optional<TwoWayQuote> handicap, total;  // as the market model takes them
 };
 
 struct MatchPrices {
   std::array<double, 3> probs{};  // home, draw, away, margin-free
-  ScoreGrid grid{};
+  ModelGrid grid;  // the scores its lines are priced on
   std::optional<double> firstHandicapLine;  // home view
 };
 
@@ -51,9 +45,9 @@ class MatchModel {
   // The method's prices for one match, or nothing with `error` saying why
   // (the run's own message). Must be safe to call from several threads.
   virtual std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const = 0;
-  // The first side's margin-free share of a two-way market, or nothing when
-  // the method cannot take these prices.
-  virtual std::optional<double> marginFreeShare(double firstPrice, double secondPrice) const = 0;
+  // The home (over) side's margin-free share of a two-way market, or nothing
+  // when the method cannot take these prices.
+  virtual std::optional<double> marginFreeShare(double homePrice, double awayPrice) const = 0;
 };
 
 // The calculator's own method (the conversion run of the window, with its

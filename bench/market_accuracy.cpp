@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "engine/expectation_fit.h"
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 #include "engine/margin_removal.h"
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 namespace {
 

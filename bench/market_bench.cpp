@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_cases.h"
-#include "engine/market_conversion.h"
+#include "engine/market/market_conversion.h"
 #include "engine/line_report.h"
-#include "engine/market_fit.h"
+#include "engine/market/market_fit.h"
 
 namespace {
 

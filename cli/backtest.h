@@ -6,21 +6,17 @@
 #include <string>
 
 #include "backtest/backtest_tally.h"
-#include "cli/backtest_options.h"
 #include "cli/exit_status.h"
+#include "frontend/backtest_options.h"
 
 // rara-cli backtest: reads the CSV, prices its rows on `options.jobs`
-// threads and adds up the figures; counts the skipped rows on `err` (they are
-// no failure). Nothing, with the message on `err`, when the input has no
-// header, lacks a named column or cannot be read.
+// threads and adds up the figures, skipped rows and their reasons included.
+// Nothing, with the message on `err`, when the input has no header, lacks a
+// named column, ends inside a quote or cannot be read.
 std::optional<BacktestTally> CheckInput(const BacktestOptions& options, std::FILE* in, const std::string& inputName,
                                         std::ostream& err);
 
-// Writes the figures to `out` in the chosen format, and the HTML report when
-// asked. Usage when either cannot be written.
-ExitStatus WriteResults(const BacktestTally& tally, const BacktestOptions& options, const std::string& inputName,
-                        std::ostream& out, std::ostream& err);
-
 // The whole subcommand from the arguments after "backtest": options, files,
-// messages and exit status.
+// messages and exit status (0 every row checked, 1 some skipped, 2 usage or
+// files, 128 plus the signal's number when stopped).
 ExitStatus BacktestCommand(int argc, const char* const* argv);

@@ -1,26 +1,17 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "backtest/backtest_tally.h"
-#include "cli/backtest_charts.h"
-#include "cli/backtest_options.h"
+#include "frontend/backtest_options.h"
 
-// The HTML page of a backtest: one file with everything inside (styles,
-// the figures, the charts as PNG data), so it opens offline and can be
-// mailed as it is.
-
+// What `rara-cli backtest --report` puts on the page besides the figures:
+// the input and the options, in words. The page itself is report/'s.
 struct ReportContext {
   std::string inputName;  // as shown in messages
   const BacktestOptions& options;
 };
 
-// The page itself, from figures and charts already made.
-std::string ReportHtml(const BacktestTally& tally, const ReportContext& context,
-                       const std::vector<ChartImage>& charts);
-
-// Draws the charts and writes the page to `path`; false with `problem` set
-// when the file cannot be written.
-bool WriteReport(const BacktestTally& tally, const ReportContext& context, const std::string& path,
-                 std::string& problem);
+// The whole page, its charts drawn; the caller writes it where the run
+// puts its outputs.
+std::string BacktestReportHtml(const BacktestTally& tally, const ReportContext& context);

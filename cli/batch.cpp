@@ -1,7 +1,5 @@
 #include "cli/batch.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,13 +13,15 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include "cli/batch_output.h"
-#include "cli/batch_rows.h"
-#include "cli/csv_reader.h"
+#include "cli/input_file.h"
 #include "cli/interruption.h"
 #include "cli/output_file.h"
 #include "cli/progress.h"
-#include "cli/row_pipeline.h"
+#include "cli/record_reading.h"
+#include "frontend/batch_output.h"
+#include "frontend/batch_rows.h"
+#include "frontend/csv_reader.h"
+#include "frontend/row_pipeline.h"
 
 namespace {
 
@@ -38,12 +38,6 @@ struct FailureTally {
   std::map<std::string, long long> byMessage;
   int interruptedBy = 0;
 };
-
-long long InputSize(std::FILE* in) {
-  struct stat info {};
-  if (fstat(fileno(in), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<long long>(info.st_size);
-}
 
 class BatchWriter {
  public:
@@ -87,38 +81,6 @@ void ReportFailures(const FailureTally& tally, std::ostream& err) {
   if (messages.size() > MessagesShown) fmt::print(err, "  and {} other messages\n", messages.size() - MessagesShown);
 }
 
-// What stopped the reading before the end of the input.
-struct ReadingStop {
-  int signal = 0;
-  std::optional<CsvRecordTooLong> tooLong;
-};
-
-// Reads up to `room` records, fewer when the input ends or stops. Rows that
-// come through a pipe or from a terminal are taken as they have arrived:
-// the reading waits for more only when there is nothing else to do, with
-// no row taken and none in the pipeline, so no row waits for the next.
-std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pipelineEmpty, bool& more,
-                                   const Interruption& interruption, ReadingStop& stop) {
-  std::vector<CsvRecord> records;
-  try {
-    for (CsvRecord record; more && records.size() < room && !interruption.signal();) {
-      const bool wait = pipelineEmpty && records.empty();
-      if (!reader.next(record, wait)) {
-        more = !wait;
-        break;
-      }
-      records.push_back(std::move(record));
-    }
-  } catch (const CsvReadInterrupted&) {
-    // Only our handlers interrupt a read, and they have set the signal.
-  } catch (const CsvRecordTooLong& error) {
-    stop.tooLong = error;
-    more = false;
-  }
-  stop.signal = interruption.signal();
-  return records;
-}
-
 // Keeps the pipeline full while writing each row as soon as it and all rows
 // before it are converted; rows from a pipe or a terminal are handed on at
 // once, not kept in the output's buffer. A signal stops it between rows: the
@@ -126,16 +88,16 @@ std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pip
 // whole row. A record too long ends the reading; the rows before it are all
 // written, and then it is thrown. A failed write throws WriteError.
 FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWriter& writer,
-                        const Options& options, long long inputSize, OutputFile& output,
+                        const Options& options, std::FILE* in, OutputFile& output,
                         const Interruption& interruption) {
   FailureTally tally;
-  ProgressBar progress(inputSize, options.progress);
+  ProgressBar progress(InputSize(in), options.progress, fileno(in), output.descriptor());
   RowPipeline pipeline(options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
                        [&](const CsvRecord& record) { return ConvertRow(record, layout, options); });
   ReadingStop stop;
   for (bool more = true;;) {
     std::vector<CsvRecord> records =
-        ReadRecords(reader, pipeline.room(), pipeline.empty(), more, interruption, stop);
+        ReadRecords(reader, pipeline.room(), pipeline.empty(), more, &interruption, stop);
     if (stop.signal != 0) break;
     pipeline.push(std::move(records));
     if (pipeline.empty()) break;
@@ -199,11 +161,6 @@ std::optional<std::string> HeaderProblem(const CsvRecord& header, const Options&
   return std::nullopt;
 }
 
-// Records by the numbers the JSON Lines rows carry.
-std::string RecordName(long long index) {
-  return index == 0 ? std::string("the header line") : fmt::format("row {}", index);
-}
-
 ExitStatus Interrupted(int signal, long long rows, std::ostream& err) {
   fmt::print(err, "rara-cli: error: interrupted after writing {} rows\n", rows);
   return InterruptedBy(signal);
@@ -214,10 +171,7 @@ ExitStatus Verdict(const FailureTally& tally, const CsvReader& reader, const std
                    bool quiet, std::ostream& err) {
   if (tally.interruptedBy != 0) return Interrupted(tally.interruptedBy, tally.rows, err);
   if (reader.endedInQuotes()) {
-    fmt::print(err,
-               "rara-cli: error: {}: {} opens a quote that is never closed; its last field holds the rest of "
-               "the input\n",
-               inputName, RecordName(tally.rows));
+    fmt::print(err, "rara-cli: error: {}\n", QuoteLeftOpenMessage(inputName, tally.rows));
     return ExitStatus::Usage;
   }
   if (tally.failed == 0) return ExitStatus::Success;
@@ -258,7 +212,7 @@ ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& in
     }
     BatchWriter writer(options, header, output.stream());
     if (reader.streaming()) output.flush();
-    const FailureTally tally = ConvertAll(reader, *layout, writer, options, InputSize(in), output, interruption);
+    const FailureTally tally = ConvertAll(reader, *layout, writer, options, in, output, interruption);
     output.flush();
     return Verdict(tally, reader, shownName, options.quiet, err);
   } catch (const CsvRecordTooLong& error) {

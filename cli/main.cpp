@@ -1,45 +1,28 @@
 // rara-cli: the conversion of the rara window from the command line, for one
 // match or for every row of a CSV file.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
 #include "cli/backtest.h"
 #include "cli/batch.h"
-#include "cli/descriptor_buffer.h"
+#include "cli/command_end.h"
 #include "cli/exit_status.h"
+#include "cli/input_file.h"
 #include "cli/interruption.h"
-#include "cli/json_output.h"
-#include "cli/match_run.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
-#include "cli/printable.h"
-#include "cli/text_output.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
+#include "frontend/printable.h"
+#include "frontend/text_output.h"
 
 namespace {
-
-ExitStatus Complain(const std::string& message) {
-  fmt::print(stderr, "rara-cli: error: {}\n", message);
-  return ExitStatus::Usage;
-}
-
-// The help or the version, written like any output: a full disk or a closed
-// standard output is an error, not a success.
-ExitStatus PrintMessage(const std::string& message) {
-  DescriptorBuffer buffer(STDOUT_FILENO);
-  std::ostream(&buffer) << message << std::flush;
-  if (buffer.error() != 0) return Complain(WriteError("standard output", buffer.error()).what());
-  return ExitStatus::Success;
-}
 
 // One match. A signal during the run (it takes milliseconds) stops it
 // before anything is written.
@@ -59,21 +42,6 @@ ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption
   if (run.completed()) return ExitStatus::Success;
   fmt::print(stderr, "rara-cli: error: {}\n", Printable(*run.error));
   return ExitStatus::Failure;
-}
-
-using InputFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// The batch input; "-" is standard input, which is not ours to close.
-InputFile OpenInput(const std::string& path) {
-  if (path == "-") return {stdin, [](std::FILE*) { return 0; }};
-  return {std::fopen(path.c_str(), "rb"), std::fclose};
-}
-
-// The output would take the place of the file its rows come from.
-bool IsSameFile(std::FILE* in, const std::string& path) {
-  struct stat input {}, output {};
-  return path != "-" && fstat(fileno(in), &input) == 0 && stat(path.c_str(), &output) == 0 &&
-         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
 // The output takes the place of an -o file only once the run has written
@@ -115,18 +83,5 @@ int main(int argc, char** argv) {
   // From here a signal only stops the run, which leaves no temporary file
   // behind and no half-written row.
   const Interruption interruption;
-  try {
-    return static_cast<int>(Run(options, interruption));
-  } catch (const WriteError& error) {
-    if (interruption.signal() != 0) {
-      // A write to a pipe that nobody reads, cut short by Ctrl+C.
-      fmt::print(stderr, "rara-cli: error: interrupted while writing\n");
-      return static_cast<int>(InterruptedBy(interruption.signal()));
-    }
-    return static_cast<int>(Complain(error.what()));
-  } catch (const std::exception& error) {
-    // Only running out of memory gets here.
-    fmt::print(stderr, "rara-cli: error: {}\n", error.what());
-    return static_cast<int>(ExitStatus::Failure);
-  }
+  return static_cast<int>(RunCaught(interruption, [&] { return Run(options, interruption); }));
 }

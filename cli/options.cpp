@@ -63,52 +63,6 @@ void DefineOptions(CLI::App& app, std::vector<std::string>& odds, OptionTexts& t
   app.footer(Footer);
 }
 
-int DefaultJobs() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
-}
-
-OutputFormat FormatNamed(const std::string& name) {
-  if (name == "json") return OutputFormat::Json;
-  if (name == "csv") return OutputFormat::Csv;
-  if (name == "jsonl") return OutputFormat::Jsonl;
-  return OutputFormat::Text;
-}
-
-void CheckFormat(const OptionTexts& texts, bool batch, Options& options) {
-  options.format = batch ? OutputFormat::Csv : OutputFormat::Text;
-  if (texts.has("--format")) {
-    const std::string name = texts.choice("--format");
-    options.format = FormatNamed(name);
-    const bool batchFormat = options.format == OutputFormat::Csv || options.format == OutputFormat::Jsonl;
-    if (batch && !batchFormat) {
-      throw OptionError(fmt::format("{} {} is for one match; {} writes csv or jsonl", texts.name("--format"), name,
-                                    texts.name("--batch")));
-    }
-    if (!batch && batchFormat) {
-      throw OptionError(fmt::format("{} {} needs {}", texts.name("--format"), name, texts.name("--batch")));
-    }
-  }
-  if (options.detail && options.format == OutputFormat::Csv) {
-    throw OptionError(fmt::format("{} does not fit in {} csv", texts.name("--detail"), texts.name("--format")));
-  }
-}
-
-void CheckMode(const OptionTexts& texts, const std::vector<std::string>& odds, Options& options) {
-  if (texts.has("--batch")) {
-    if (!odds.empty()) {
-      throw OptionError(fmt::format("{} takes its odds from the file, not from the command line", texts.name("--batch")));
-    }
-    options.batch = texts.text("--batch");
-    const std::vector<std::string> columns = texts.names("--columns");
-    std::copy(columns.begin(), columns.end(), options.columns.begin());
-    return;
-  }
-  if (texts.has("--columns")) throw OptionError(fmt::format("{} needs {}", texts.name("--columns"), texts.name("--batch")));
-  if (odds.size() != 3) throw OptionError(fmt::format("expected three odds HOME DRAW AWAY, got {}", odds.size()));
-  options.odds = odds;
-}
-
 // A leftover argument that was meant as an odds text: '-' and then neither a
 // letter nor another '-' (CLI11 already takes '-' and a digit as a value).
 bool LooksLikeOdds(const std::string& argument) {
@@ -126,34 +80,27 @@ std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error) {
   return message;
 }
 
+constexpr const char* BacktestFooter = R"(
+Prices every row of a CSV file with the calculator's method (or, with
+--margin, --model, --rho or --fit-with, the market model) and checks the
+prices against the final scores and against the Asian handicap and
+over/under markets of the file. Rows without odds or results are counted and
+skipped. A value bet is one unit on a side whose market price beats the fair
+price by more than the edge; pushes return the stake and quarter lines split
+it.
+
+Exit status: 0 every row checked; 1 some rows skipped (their reasons on
+standard error unless --quiet); 2 wrong usage, an input that cannot be read
+or used, or a file that cannot be written; 130 or 143 stopped by Ctrl+C or
+SIGTERM, with nothing written.)";
+
+void DefineBacktestOptions(CLI::App& app, std::string& input, OptionTexts& texts) {
+  app.add_option("file", input, "the CSV file, or - for standard input")->required()->type_name("FILE");
+  DefineTableOptions(app, Commands::Backtest, texts);
+  app.footer(BacktestFooter);
+}
+
 }  // namespace
-
-std::optional<int> PrecisionFromText(const std::string& text) {
-  OptionTexts texts(NameStyle::Flag);
-  texts.set("--precision", text);
-  try {
-    return texts.whole("--precision");
-  } catch (const OptionError&) {
-    return std::nullopt;
-  }
-}
-
-Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds) {
-  Options options;
-  const bool batch = texts.has("--batch");
-  options.precision = texts.whole("--precision");
-  options.water = texts.text("--water");
-  options.detail = texts.has("--detail");
-  options.output = texts.text("--output");
-  options.quiet = texts.has("--quiet");
-  options.progress = !texts.has("--no-progress") && !options.quiet;
-  options.jobs = texts.has("--jobs") ? texts.whole("--jobs") : DefaultJobs();
-  CheckFormat(texts, batch, options);
-  options.model = ModelOptionsOf(texts, batch);
-  options.markets = MarketOptionsOf(texts);
-  CheckMode(texts, odds, options);
-  return options;
-}
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message) {
   CLI::App app("rara-cli: Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.",
@@ -176,6 +123,33 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options, st
   }
   try {
     options = OptionsOf(texts, odds);
+  } catch (const OptionError& error) {
+    message = error.what();
+    return ParseResult::UsageError;
+  }
+  return ParseResult::Run;
+}
+
+ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
+                                 std::string& message) {
+  CLI::App app("rara-cli backtest: how the calculator's prices would have done against real results and markets.\n"
+               "  rara-cli backtest [OPTIONS] FILE|-",
+               "rara-cli backtest");
+  OptionTexts texts(NameStyle::Flag);
+  std::string input;
+  DefineBacktestOptions(app, input, texts);
+  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Backtest, texts);
+  try {
+    app.parse(static_cast<int>(arguments.size()), arguments.data());
+  } catch (const CLI::CallForHelp&) {
+    message = app.help();
+    return ParseResult::Exit;
+  } catch (const CLI::ParseError& error) {
+    message = error.what();
+    return ParseResult::UsageError;
+  }
+  try {
+    options = BacktestOptionsOf(texts, input);
   } catch (const OptionError& error) {
     message = error.what();
     return ParseResult::UsageError;

@@ -1,46 +1,13 @@
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "cli/market_options.h"
-#include "cli/model_options.h"
-#include "engine/conversion.h"
-#include "frontend/option_table.h"
+#include "frontend/backtest_options.h"
+#include "frontend/match_options.h"
 
-// What the command line asked for, checked: rara-cli's one options record.
-
-enum class OutputFormat { Text, Json, Csv, Jsonl };
-
-constexpr int MaxJobs = 256;
-
-struct Options {
-  std::vector<std::string> odds;  // HOME DRAW AWAY of one match, as typed
-  int precision = MinPrecision;
-  std::string water = std::string(DefaultTotalWaterText);  // passed to the engine as text, like the window's
-  OutputFormat format = OutputFormat::Text;
-  bool detail = false;
-  std::optional<std::string> batch;  // a CSV file, or "-" for standard input
-  std::array<std::string, 3> columns = {"home", "draw", "away"};
-  int jobs = 1;
-  std::string output;  // empty or "-": standard output
-  bool progress = true;  // a batch's progress bar, where a terminal shows it
-  bool quiet = false;    // no progress bar and no summary of failed rows
-  ModelOptions model;    // the market model, when any of its options is given
-  std::optional<MarketOptions> markets;  // markets priced beside the report, when asked for
-};
-
-// A precision as a text: a whole number from 3 to 7, all of the text.
-//   "3" -> 3   "7" -> 7   "2" "8" "3.0" " 3" "" -> nullopt
-std::optional<int> PrecisionFromText(const std::string& text);
-
-// The options of one match or a batch from the texts given (the command
-// line's or Python's keywords), checked by the option table's rules; throws
-// OptionError naming the option as `texts` names it. `odds` are one match's
-// three texts; a batch has none.
-Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds);
+// rara-cli's command line: the options of the table (frontend/option_table.h)
+// that each command takes, read with CLI11 and checked into the options
+// records of the application layer.
 
 enum class ParseResult {
   Run,         // options are complete and valid
@@ -55,3 +22,10 @@ enum class ParseResult {
 //   rara-cli -p 9 1 2 3                 -> UsageError naming --precision
 //   rara-cli --batch in.csv --format json -> UsageError: batches are csv or jsonl
 ParseResult ParseOptions(int argc, const char* const* argv, Options& options, std::string& message);
+
+// Fills `options` from the arguments after the word "backtest".
+//   rara-cli backtest m.csv --by league,season -> Run
+//   rara-cli backtest m.csv --edge -1          -> UsageError naming --edge
+//   rara-cli backtest m.csv --format jsonl     -> UsageError naming --format
+ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
+                                 std::string& message);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/printable.h"
+#include "frontend/printable.h"
 
 namespace {
 

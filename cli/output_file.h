@@ -37,6 +37,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::ostream& stream() { return m_stream; }
+  // What the output is written through: standard output's, the device's or
+  // the temporary file's.
+  int descriptor() const { return m_descriptor; }
   // Hands what is buffered to the system; throws WriteError when any write
   // so far has failed.
   void flush();

@@ -33,9 +33,9 @@ bool TerminalIsDumb() {
 
 }  // namespace
 
-ProgressBar::ProgressBar(long long totalBytes, bool wanted)
-    : m_shown(wanted && isatty(STDERR_FILENO) == 1 && !IsErrorTerminal(STDOUT_FILENO) &&
-              !IsErrorTerminal(STDIN_FILENO)),
+ProgressBar::ProgressBar(long long totalBytes, bool wanted, int inputDescriptor, int outputDescriptor)
+    : m_shown(wanted && isatty(STDERR_FILENO) == 1 && !IsErrorTerminal(outputDescriptor) &&
+              !IsErrorTerminal(inputDescriptor)),
       m_plain(TerminalIsDumb()),
       m_totalBytes(totalBytes) {}
 

@@ -1,7 +1,7 @@
 #include "engine/line_pricing.h"
 
 #include "engine/number_text.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 #include "engine/poisson_model.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/line_ladder.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 #include "engine/number_text.h"
 
 // Fair prices for every rung of the ladder. For each base line the score grid

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/conversion_report.h"
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 // Every market a bettor prices, read off one score grid: the run's own grid
 // (the Poisson grid of the rounded expectations for the window's method, the

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/conversion_error.h"
-#include "engine/line_shares.h"
+#include "engine/market/market_line.h"
 #include "engine/number_text.h"
 #include "engine/poisson_model.h"
 

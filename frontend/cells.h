@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 // One rule for every number a front end reads beside the three odds (which
 // go to the engine as the texts the window would get): quote prices and

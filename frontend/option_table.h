@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 #include "frontend/cells.h"
 
 // Every option of rara's front ends, each declared once: its command-line

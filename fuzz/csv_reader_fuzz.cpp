@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

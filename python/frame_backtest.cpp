@@ -1,44 +1,67 @@
 #include "python/frame_backtest.h"
 
-#include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "cli/backtest.h"
-#include "cli/backtest_output.h"
+#include <fmt/format.h>
+
+#include "backtest/backtest_figures.h"
+#include "backtest/backtest_tally.h"
+#include "frontend/backtest_rows.h"
+#include "frontend/row_pipeline.h"
+#include "python/checked_run.h"
+#include "python/frame_cells.h"
+#include "python/python_json.h"
 #include "python/python_options.h"
 
 namespace py = pybind11;
-using namespace pybind11::literals;
 
 namespace {
 
-constexpr const char* FrameName = "the frame";
+// As many rows in flight per thread as rara-cli backtest keeps.
+constexpr std::size_t RowsInFlightPerJob = 64;
 
-// rara-cli's error lines without their "rara-cli: error: " start.
-std::string ErrorMessage(const std::string& printed) {
-  const std::string start = "rara-cli: error: ";
-  std::istringstream lines(printed);
-  std::string message;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with(start)) message += (message.empty() ? "" : "\n") + line.substr(start.size());
+// The layout of rows that hold only the cells the backtest reads, which
+// `read` collects.
+BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read) {
+  for (auto* columns : {&layout.odds, &layout.goals, &layout.handicap, &layout.total, &layout.by}) {
+    for (std::size_t& column : *columns) column = read.add(column);
   }
-  return message.empty() ? printed : message;
+  layout.width = read.columns().size();
+  return layout;
+}
+
+// The rows priced on `options.jobs` threads and added up in their order.
+BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const BacktestOptions& options) {
+  const std::unique_ptr<MatchModel> model = MakeModel(options.model);
+  BacktestTally tally(options.by);
+  RowPipelineOf<MatchEvaluation> pipeline(
+      options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
+      [&](const CsvRecord& record) { return EvaluateRecord(record, layout, options, *model); });
+  std::size_t row = 0;
+  RunChecked([&] {
+    std::vector<CsvRecord> records;
+    for (const std::size_t room = pipeline.room(); row < cells.rows() && records.size() < room;) {
+      records.push_back(cells.take(row++));
+    }
+    pipeline.push(std::move(records));
+    if (pipeline.empty()) return false;
+    for (const auto& [record, match] : pipeline.popConverted()) tally.add(match);
+    return true;
+  });
+  return tally;
 }
 
 }  // namespace
 
 py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   RequireDataFrame(frame, "backtest");
-  std::string csv = frame.attr("to_csv")("index"_a = false).cast<std::string>();
-  std::ostringstream figures, messages;
-  {
-    py::gil_scoped_release release;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(fmemopen(csv.data(), csv.size(), "r"), std::fclose);
-    const auto tally = in ? CheckInput(options, in.get(), FrameName, messages) : std::nullopt;
-    if (tally) WriteFigures(*tally, OutputFormat::Json, figures);
-  }
-  if (figures.str().empty()) throw py::value_error(ErrorMessage(messages.str()));
-  return py::module_::import("json").attr("loads")(py::bytes(figures.str()));
+  std::string problem;
+  const auto found = FindLayout(FrameHeader(frame), options, problem);
+  if (!found) throw py::value_error(fmt::format("the frame: {}", problem));
+  ColumnsRead read;
+  const BacktestLayout layout = Narrowed(*found, read);
+  FrameCells cells(frame, read.columns());
+  return PythonValue(BacktestJson(CheckAll(cells, layout, options)));
 }

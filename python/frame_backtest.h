@@ -2,12 +2,13 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/backtest_options.h"
+#include "frontend/backtest_options.h"
 
 // rara.backtest: the figures rara-cli backtest --format json prints for the
-// frame, as a dict. The frame goes to rara-cli's own backtest as the CSV
-// text pandas writes of it (no index; a float as its shortest text, NaN as
-// an empty cell), so the figures are the command's. The rows are priced
-// with the GIL released. Raises ValueError with rara-cli's message when the
-// frame lacks a column the options name.
+// frame's rows, as a dict. The rows are read as convert_frame reads them
+// (frame_cells.h) and priced and checked by rara-cli backtest's own row
+// code on options.jobs threads with the GIL released; the figures are its
+// JSON value, made into Python objects. Raises ValueError with rara-cli's
+// message when the frame lacks a column the options name, and
+// KeyboardInterrupt on Ctrl+C.
 pybind11::object BacktestFrame(pybind11::handle frame, const BacktestOptions& options);

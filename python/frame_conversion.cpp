@@ -1,17 +1,19 @@
 #include "python/frame_conversion.h"
 
+#include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <cmath>
-#include <limits>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <pybind11/numpy.h>
-
-#include "cli/batch_output.h"
-#include "cli/batch_rows.h"
+#include "frontend/batch_output.h"
+#include "frontend/batch_rows.h"
+#include "frontend/row_pipeline.h"
+#include "python/checked_run.h"
+#include "python/frame_cells.h"
+#include "python/frame_results.h"
 #include "python/python_options.h"
 
 namespace py = pybind11;
@@ -19,22 +21,9 @@ using namespace pybind11::literals;
 
 namespace {
 
-// A cell as rara-cli would find it in a CSV file. pandas reads an empty cell
-// as NaN, so NaN (and None, pandas.NA) is the empty cell again; anything
-// that is neither text nor a number goes in as its str(), which the run
-// then takes or refuses like any other text.
-std::string CellText(py::handle cell, py::handle missing) {
-  if (cell.is_none() || cell.is(missing)) return {};
-  if (py::isinstance<py::float_>(cell) && std::isnan(cell.cast<double>())) return {};
-  if (py::isinstance<py::str>(cell) || py::isinstance<py::float_>(cell)) return NumberText(cell, "a cell");
-  return py::str(cell);
-}
-
 // The frame's columns found by rara-cli's rules, as in a batch file whose
 // header line holds the frame's column names.
-BatchLayout Layout(py::handle frame, const Options& options) {
-  CsvRecord header;
-  for (py::handle name : frame.attr("columns")) header.push_back(py::str(name));
+BatchLayout Layout(const CsvRecord& header, const Options& options) {
   std::string problem;
   auto layout = FindColumns(header, options.columns, problem);
   if (!layout) throw py::value_error(problem);
@@ -46,94 +35,108 @@ BatchLayout Layout(py::handle frame, const Options& options) {
   return *layout;
 }
 
-// The columns a row's run reads; the others stay empty, as no run looks at
-// them, and are never turned into text.
-std::vector<std::size_t> ColumnsRead(const BatchLayout& layout) {
-  std::vector<std::size_t> read = {layout.home, layout.draw, layout.away};
-  for (const auto& column : {layout.precision, layout.water}) {
-    if (column) read.push_back(*column);
+// The layout of rows that hold only the cells a run reads, which `read`
+// collects; the others no run looks at, so they are never made into text.
+BatchLayout Narrowed(BatchLayout layout, ColumnsRead& read) {
+  for (std::size_t* column : {&layout.home, &layout.draw, &layout.away}) *column = read.add(*column);
+  for (auto* column : {&layout.precision, &layout.water}) {
+    if (*column) *column = read.add(**column);
   }
-  for (const auto& quote : {layout.quotes.total, layout.quotes.handicap}) {
-    if (!quote) continue;
-    if (quote->line) read.push_back(*quote->line);
-    read.insert(read.end(), {quote->home, quote->away});
+  for (auto* quote : {&layout.quotes.total, &layout.quotes.handicap}) {
+    if (!*quote) continue;
+    if ((*quote)->line) (*quote)->line = read.add(*(*quote)->line);
+    (*quote)->home = read.add((*quote)->home);
+    (*quote)->away = read.add((*quote)->away);
   }
-  return read;
+  layout.width = read.columns().size();
+  return layout;
 }
 
-// The rows as the records of a batch file with the frame's columns.
-std::vector<CsvRecord> Records(py::handle frame, const BatchLayout& layout) {
-  const py::object missing = py::module_::import("pandas").attr("NA");
-  const py::object columns = frame.attr("iloc");
-  std::vector<CsvRecord> records(py::len(frame.attr("index")), CsvRecord(layout.width));
-  for (std::size_t c : ColumnsRead(layout)) {
-    const py::list cells = columns[py::make_tuple(py::slice(py::none(), py::none(), py::none()), c)].attr("tolist")();
-    for (std::size_t r = 0; r < records.size(); ++r) records[r][c] = CellText(cells[r], missing);
+// Converting its own output again would put every result column in twice.
+void RequireNoResultColumns(const CsvRecord& header) {
+  CsvRecord taken;
+  for (const std::string& name : ResultColumnNames()) {
+    if (std::find(header.begin(), header.end(), name) != header.end()) taken.push_back(name);
   }
-  return records;
+  if (taken.empty()) return;
+  throw py::value_error("the frame already has the result columns " + ColumnList(taken) +
+                        "; drop or rename them first");
 }
 
-// Each row's result cells, converted on `jobs` threads (the caller's one of
-// them) that take the next row as they finish one; cells[r] is row r's.
-std::vector<CsvRecord> ResultRows(const std::vector<CsvRecord>& records, const BatchLayout& layout,
-                                  const Options& options) {
-  std::vector<CsvRecord> cells(records.size());
+// The input's columns (copied, as a new frame must not share them) and the
+// result arrays (not copied) in one frame, with the input's index. Each
+// column stays its own block, so no array is copied to gather the columns
+// of one type.
+py::object JoinedFrame(py::handle frame, const std::vector<std::pair<std::string, py::array>>& results) {
+  const py::module_ pandas = py::module_::import("pandas");
+  const py::object byPosition = frame.attr("iloc");
+  const std::size_t width = py::len(frame.attr("columns"));
+  py::dict columns;
+  py::list names;
+  for (std::size_t c = 0; c < width; ++c) {
+    const py::object series = byPosition[py::make_tuple(py::slice(py::none(), py::none(), py::none()), c)];
+    columns[py::int_(c)] = series.attr("array").attr("copy")();
+  }
+  for (std::size_t c = 0; c < results.size(); ++c) {
+    columns[py::int_(width + c)] = results[c].second;
+    names.append(results[c].first);
+  }
+  py::object joined = pandas.attr("DataFrame")(columns, "index"_a = frame.attr("index"), "copy"_a = false);
+  joined.attr("columns") = frame.attr("columns").attr("append")(pandas.attr("Index")(names, "dtype"_a = "object"));
+  return joined;
+}
+
+// Converts every row on `options.jobs` threads, this one among them, that
+// take the next row as they finish one and store its results in its place,
+// so the order never changes. Raises here what stopped the rows: Ctrl+C's
+// KeyboardInterrupt, or a helper's failure (only running out of memory).
+void ConvertRows(FrameCells& cells, FrameResults& results, const BatchLayout& layout, const Options& options) {
   std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t r; (r = next++) < records.size();) cells[r] = ResultCells(ConvertRow(records[r], layout, options));
+  std::atomic<bool> stop = false;
+  std::exception_ptr failure;  // a helper's, kept by the helper it stopped
+  std::mutex failureMutex;
+  const auto convertNext = [&] {
+    const std::size_t row = next++;
+    if (stop || row >= cells.rows()) return false;
+    results.store(row, ConvertRow(cells.take(row), layout, options));
+    return true;
   };
-  std::vector<std::jthread> helpers;
-  for (int j = 1; j < options.jobs; ++j) helpers.emplace_back(work);
-  work();
-  return cells;  // after the helpers are joined
-}
-
-// The batch writes lines as their labels and the message as text; every
-// other cell is a number in the shortest text that reads back to its double.
-bool IsTextColumn(const std::string& name) { return name == "error" || name.ends_with("_line"); }
-
-py::object NumberColumn(const std::vector<CsvRecord>& cells, std::size_t column) {
-  py::array_t<double> values(static_cast<py::ssize_t>(cells.size()));
-  auto out = values.mutable_unchecked<1>();
-  for (std::size_t r = 0; r < cells.size(); ++r) {
-    const std::string& text = cells[r][column];
-    double value = std::numeric_limits<double>::quiet_NaN();
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    out(static_cast<py::ssize_t>(r)) = value;
+  {
+    std::vector<std::jthread> helpers = StartWorkers(options.jobs - 1, [&] {
+      try {
+        while (convertNext()) {
+        }
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+    });
+    // The helpers stop at their next row and are joined before what they
+    // use goes, also when KeyboardInterrupt unwinds from here.
+    struct StopAtExit {
+      std::atomic<bool>& stop;
+      std::vector<std::jthread>& helpers;
+      ~StopAtExit() {
+        stop = true;
+        helpers.clear();  // joins
+      }
+    } stopAtExit{stop, helpers};
+    RunChecked(convertNext);
   }
-  return values;
-}
-
-py::object TextColumn(const std::vector<CsvRecord>& cells, std::size_t column) {
-  py::list values(cells.size());
-  for (std::size_t r = 0; r < cells.size(); ++r) {
-    const std::string& text = cells[r][column];
-    // A message quotes the cell it could not read; bytes that are not UTF-8
-    // become U+FFFD, as in rara-cli's JSON.
-    values[r] = text.empty() ? py::none()
-                             : py::reinterpret_steal<py::object>(
-                                   PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace"));
-  }
-  return values;
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
 py::object ConvertFrame(py::handle frame, const Options& options) {
-  const py::module_ pandas = py::module_::import("pandas");
   RequireDataFrame(frame, "convert_frame");
-  const BatchLayout layout = Layout(frame, options);
-  const std::vector<CsvRecord> records = Records(frame, layout);
-  std::vector<CsvRecord> cells;
-  {
-    py::gil_scoped_release release;
-    cells = ResultRows(records, layout, options);
-  }
-  py::dict results;
-  const CsvRecord names = ResultColumnNames();
-  for (std::size_t c = 0; c < names.size(); ++c) {
-    results[py::str(names[c])] = IsTextColumn(names[c]) ? TextColumn(cells, c) : NumberColumn(cells, c);
-  }
-  const py::object appended = pandas.attr("DataFrame")(results, "index"_a = frame.attr("index"));
-  return pandas.attr("concat")(py::make_tuple(frame, appended), "axis"_a = 1);
+  const CsvRecord header = FrameHeader(frame);
+  RequireNoResultColumns(header);
+  ColumnsRead read;
+  const BatchLayout layout = Narrowed(Layout(header, options), read);
+  FrameCells cells(frame, read.columns());
+  FrameResults results(cells.rows());
+  ConvertRows(cells, results, layout, options);
+  return JoinedFrame(frame, results.columns());
 }

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "python/python_numbers.h"
+
 namespace py = pybind11;
 
 namespace {
@@ -19,13 +21,6 @@ const OptionRow& KeywordRow(const std::string& name, const char* function, unsig
     throw py::type_error(fmt::format("{}() got an unexpected keyword argument '{}'", function, name));
   }
   return *row;
-}
-
-std::string WholeText(py::handle value, const OptionRow& row) {
-  if (py::isinstance<py::bool_>(value) || !py::hasattr(value, "__index__")) {
-    throw py::type_error(fmt::format("{} must be an int, not {}", row.keyword, TypeName(value)));
-  }
-  return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
 }
 
 // A list option as a text (kept as it is) or a tuple or list of parts.
@@ -51,7 +46,7 @@ std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
         throw py::type_error(fmt::format("{} must be True or False, not {}", keyword, TypeName(value)));
       }
       return value.cast<bool>() ? std::optional<std::string>("") : std::nullopt;
-    case OptionKind::Whole: return WholeText(value, row);
+    case OptionKind::Whole: return WholeNumberText(value, keyword.c_str());
     case OptionKind::Choice:
       if (!py::isinstance<py::str>(value)) {
         throw py::type_error(fmt::format("{} must be a text, not {}", keyword, TypeName(value)));
@@ -84,16 +79,6 @@ auto Checked(Check check) {
 }
 
 }  // namespace
-
-std::string NumberText(py::handle value, const char* what) {
-  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
-  if (py::isinstance<py::bool_>(value)) {
-    throw py::type_error(fmt::format("{} must be a text or a number, not bool", what));
-  }
-  if (py::isinstance<py::float_>(value)) return fmt::format("{}", value.cast<double>());
-  if (py::isinstance<py::int_>(value)) return py::str(value);
-  throw py::type_error(fmt::format("{} must be a text or a number, not {}", what, TypeName(value)));
-}
 
 void RequireDataFrame(py::handle frame, const char* function) {
   if (!py::isinstance(frame, py::module_::import("pandas").attr("DataFrame"))) {

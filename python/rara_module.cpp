@@ -1,15 +1,17 @@
 // The Python module rara: rara-cli's conversion of one match and of a whole
-// pandas DataFrame, with rara-cli's options and results. Everything a
-// function returns is rendered by rara-cli's own code (its JSON of one
-// match, its batch's result cells), so Python and the command line agree to
-// the last bit.
+// pandas DataFrame, with rara-cli's options and results. Every function
+// returns the values rara-cli's own code makes (the JSON value of one match,
+// the batch's result cells, the backtest's figures) as Python objects, with
+// no text in between, so Python and the command line agree to the last bit.
 
 #include <pybind11/pybind11.h>
 
-#include "cli/json_output.h"
-#include "cli/match_run.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
+#include "python/python_json.h"
+#include "python/python_numbers.h"
 #include "python/python_options.h"
 
 namespace py = pybind11;
@@ -27,8 +29,10 @@ backtest(df)                the figures of rara-cli backtest --format json over 
 constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
 
 home, draw, away: the European (1X2) decimal odds, each a text ("1.22", read as
-    rara-cli reads it) or a number (an int, or a float written as the shortest
-    text that reads back to the same double).
+    rara-cli reads it) or a number: an int (numpy's integers too), or a float
+    (numpy.float64, numpy.float32 ...) as the shortest text that reads back to
+    the same double; a float32 is its exact double, so numpy.float32(1.22) is
+    "1.2200000286102295". bool is refused.
 precision: the last refinement level of the fit, an int from 3 to 7.
 water: the total water the reported prices add up to, a text or a number.
 detail: True adds the fit level by level under "fit", as --detail does.
@@ -60,19 +64,27 @@ what its run made, with the message in error; it never raises.
 columns: the names of the home, draw and away odds columns, found as
     rara-cli finds them (any case, blanks around them ignored). Columns named
     precision and water override the options per row.
-A cell is read as in a CSV file: a text as it stands, a float as the
-shortest text that reads back to it, and None, NaN or pandas.NA as an empty
-cell (which fails its row as an empty cell does in rara-cli).
+A cell is read as in a CSV file: a text as it stands, an int as its digits,
+a float (float32 widened exactly) as the shortest text that reads back to
+its double, and None, NaN or pandas.NA as an empty cell (which fails its row
+as an empty cell does in rara-cli); numpy float and int columns are read
+straight from their arrays.
 jobs: rows converted at once, 1 to 256; None uses every core. The GIL is
     released while the rows convert; the order of the rows never changes.
+    Ctrl+C stops the rows within about 0.05 s with KeyboardInterrupt.
 precision, water, margin, model, rho: as for convert().
 ou_columns, ou_line, ah_columns: the quote columns the market model fits to,
     as rara-cli's --ou-columns, --ou-line and --ah-columns:
     ou_columns=("over25_price", "under25_price"),
     ah_columns=("ah_line", "ah_home_price", "ah_away_price").
 
+The input's columns are copied into the result; the result columns are
+made once, not copied again.
+
 Raises ValueError when a column is missing or an option is refused, with
-rara-cli's message, and TypeError for a value of the wrong type.
+rara-cli's message, or when the frame already has a result column (such as
+a frame convert_frame returned), naming them; TypeError for a value of the
+wrong type.
 
 >>> frame = pandas.DataFrame({"home": [1.22, 2.1], "draw": [5.35, 3.4], "away": [12.29, 3.6]})
 >>> rara.convert_frame(frame)["ah1_line"].tolist()
@@ -82,14 +94,18 @@ rara-cli's message, and TypeError for a value of the wrong type.
 constexpr const char* BacktestDoc = R"(Backtests the prices over a pandas DataFrame of finished matches.
 
 Returns the figures rara-cli backtest --format json prints for the same rows
-and options, as a dict: {"all": {...}, "groups": [...]}. The frame goes to
-rara-cli's own backtest as the CSV text DataFrame.to_csv(index=False) makes.
+and options, as a dict: {"all": {...}, "groups": [...]}. The rows go to
+rara-cli backtest's own row code, their cells read as convert_frame reads
+them: a float as its shortest text, so 2.0 goals are "2" and a season of
+2019.0 groups as "2019"; NaN, None and pandas.NA are empty cells.
 
 columns: the home, draw and away odds columns.
 results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
     water, margin, model, rho: the options of rara-cli backtest, with
     underscores for dashes; lists of columns as tuples or lists.
-jobs: rows priced at once, 1 to 256; None uses every core.
+jobs: rows priced at once, 1 to 256; None uses every core. The GIL is
+    released while the rows are priced; Ctrl+C stops them with
+    KeyboardInterrupt.
 
 Raises ValueError for a missing column or an option rara-cli refuses, with
 its message, and TypeError for a value of the wrong type.
@@ -117,8 +133,7 @@ py::object Convert(py::object home, py::object draw, py::object away, py::object
   options["detail"] = detail;
   const Options checked =
       MatchOptions(NumberText(home, "home"), NumberText(draw, "draw"), NumberText(away, "away"), options);
-  const std::string json = MatchJsonText(RunOptions(checked), checked.detail);
-  return py::module_::import("json").attr("loads")(py::bytes(json));
+  return PythonValue(MatchJson(RunOptions(checked), checked.detail));
 }
 
 py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,

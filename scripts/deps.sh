@@ -10,7 +10,6 @@ packages=(
   qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev libfmt-dev libcsv-dev
   libeigen3-dev libboost-math-dev
-  qt6-charts-dev libqt6opengl6-dev
   clang libclang-rt-14-dev
   pybind11-dev python3-dev python3-pytest python3-pandas
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev x11-utils

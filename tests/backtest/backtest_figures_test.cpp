@@ -23,9 +23,9 @@ class HandModel : public MatchModel {
     }
     MatchPrices prices;
     prices.probs = {0.5, 0.25, 0.25};
-    prices.grid[1][0] = 0.5;
-    prices.grid[1][1] = 0.25;
-    prices.grid[0][1] = 0.25;
+    prices.grid.at(1, 0) = 0.5;
+    prices.grid.at(1, 1) = 0.25;
+    prices.grid.at(0, 1) = 0.25;
     prices.firstHandicapLine = -0.25;
     return prices;
   }
@@ -37,7 +37,7 @@ class HandModel : public MatchModel {
 using Goals = std::optional<std::array<int, 2>>;
 constexpr std::nullopt_t None = std::nullopt;
 
-// Fair prices of the hand grid (see market_line_test): handicap -0.25 1.75 /
+// Fair prices of the hand grid (1 / LineShares): handicap -0.25 1.75 /
 // 2.33, -0.75 3 / 1.5, 0 1.5 / 3; total 1.5 4 / 1.33, 2 never / 1.
 // At an edge of 5 per cent:
 //  1  x  1-1  ah -0.25 at 1.9 / 1.9: home bet (1.9 > 1.8375), half lost on
@@ -52,11 +52,11 @@ constexpr std::nullopt_t None = std::nullopt;
 //  5  y       no away goals: skipped.
 std::vector<BacktestInput> HandFixture() {
   return {
-      {{"x"}, {"2", "4", "4"}, Goals{{1, 1}}, MarketQuote{-0.25, 1.9, 1.9}, MarketQuote{1.5, 4.4, 1.25}},
-      {{"x"}, {"2", "4", "4"}, Goals{{1, 0}}, MarketQuote{-0.75, 3.3, 1.4}, MarketQuote{2, 4, 1.2}},
-      {{"y"}, {"", "4", "4"}, Goals{{0, 0}}, MarketQuote{0, 1.9, 1.9}, MarketQuote{2.5, 1.9, 1.9}},
-      {{"y"}, {"2", "4", "4"}, Goals{{1, 1}}, MarketQuote{0, 1.6, 3.3}, None},
-      {{"y"}, {"2", "4", "4"}, None, MarketQuote{0, 1.9, 1.9}, MarketQuote{2.5, 1.9, 1.9}},
+      {{"x"}, {"2", "4", "4"}, Goals{{1, 1}}, TwoWayQuote{-0.25, 1.9, 1.9}, TwoWayQuote{1.5, 4.4, 1.25}},
+      {{"x"}, {"2", "4", "4"}, Goals{{1, 0}}, TwoWayQuote{-0.75, 3.3, 1.4}, TwoWayQuote{2, 4, 1.2}},
+      {{"y"}, {"", "4", "4"}, Goals{{0, 0}}, TwoWayQuote{0, 1.9, 1.9}, TwoWayQuote{2.5, 1.9, 1.9}},
+      {{"y"}, {"2", "4", "4"}, Goals{{1, 1}}, TwoWayQuote{0, 1.6, 3.3}, None},
+      {{"y"}, {"2", "4", "4"}, None, TwoWayQuote{0, 1.9, 1.9}, TwoWayQuote{2.5, 1.9, 1.9}},
   };
 }
 

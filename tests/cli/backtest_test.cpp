@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -39,7 +39,8 @@ nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(resu
 
 TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
   const CliResult result = RunCli(Args({"--format", "json"}), Fixture);
-  ASSERT_EQ(result.status, 0) << result.err;
+  // Three rows are skipped, so the run is no full success.
+  ASSERT_EQ(result.status, 1) << result.err;
   const nlohmann::json all = Json(result).at("all");
   EXPECT_EQ(all["rows"], 6);
   EXPECT_EQ(all["skipped"], 3);
@@ -57,7 +58,7 @@ TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
 
 TEST(Backtest, GroupsByOneOrTwoColumnsAddUpToAll) {
   const CliResult result = RunCli(Args({"--format", "json", "--by", "league,season"}), Fixture);
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.status, 1) << result.err;
   const nlohmann::json json = Json(result);
   ASSERT_EQ(json["groups"].size(), 4u);
   // Ordered by key: D1 before E0, seasons in order.
@@ -81,8 +82,8 @@ TEST(Backtest, TextCsvAndJsonShowTheSameFigures) {
   const CliResult json = RunCli(Args({"--format", "json", "--by", "league"}), Fixture);
   const CliResult csv = RunCli(Args({"--format", "csv", "--by", "league"}), Fixture);
   const CliResult text = RunCli(Args({"--by", "league"}), Fixture);
-  ASSERT_EQ(csv.status, 0);
-  ASSERT_EQ(text.status, 0);
+  ASSERT_EQ(csv.status, 1);
+  ASSERT_EQ(text.status, 1);
   const auto csvLines = Lines(csv.out);
   ASSERT_EQ(csvLines.size(), 4u);  // header, D1, E0, all
   EXPECT_EQ(csvLines[0],
@@ -116,7 +117,8 @@ TEST(Backtest, JobsDoNotChangeTheFigures) {
   }
   const CliResult one = RunCli(Args({"--format", "csv", "--by", "season", "-j", "1"}), many);
   const CliResult three = RunCli(Args({"--format", "csv", "--by", "season", "-j", "3"}), many);
-  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(one.status, 1) << one.err;
+  EXPECT_EQ(three.status, 1) << three.err;
   EXPECT_EQ(three.out, one.out);
 }
 
@@ -126,7 +128,7 @@ TEST(Backtest, JobsDoNotChangeTheFigures) {
 TEST(Backtest, TheMarketModelFittedToTheTotalsMatchesThem) {
   const CliResult own = RunCli(Args({"--format", "json"}), Fixture);
   const CliResult fitted = RunCli(Args({"--format", "json", "--model", "dixon-coles", "--fit-with", "ou"}), Fixture);
-  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  ASSERT_EQ(fitted.status, 1) << fitted.err;
   const nlohmann::json a = Json(own)["all"], b = Json(fitted)["all"];
   EXPECT_NEAR(b["ou"]["mae"].get<double>(), 0, 1e-6);
   EXPECT_GT(a["ou"]["mae"].get<double>(), 0.01);
@@ -196,34 +198,32 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The report draws its charts without a display, whatever platform the
-// environment names, and holds everything it shows.
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+// The report holds everything it shows: its four charts are drawn inside
+// the page, and nothing is fetched from elsewhere.
 TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
   const std::string report = testing::TempDir() + "rara_backtest_report.html";
   std::remove(report.c_str());
-  const char* display = std::getenv("DISPLAY");
-  const std::string savedDisplay = display ? display : "";
-  unsetenv("DISPLAY");
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
   const CliResult result = RunCli(Args({"--by", "league", "--report", report}), Fixture);
-  unsetenv("QT_QPA_PLATFORM");
-  if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err.find("Qt"), std::string::npos) << result.err;
+  ASSERT_EQ(result.status, 1) << result.err;
   const std::string html = ReadFile(report);
   std::remove(report.c_str());
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-  int images = 0;
-  for (std::size_t at = 0; (at = html.find("<img ", at)) != std::string::npos; ++at) ++images;
-  EXPECT_EQ(images, 4);
-  int pngs = 0;
-  // "iVBORw0KGgo" is the base64 of a PNG file's signature.
-  for (std::size_t at = 0; (at = html.find("src=\"data:image/png;base64,iVBORw0KGgo", at)) != std::string::npos; ++at) ++pngs;
-  EXPECT_EQ(pngs, 4);
+  EXPECT_EQ(Occurrences(html, "<svg "), 4);
+  EXPECT_EQ(Occurrences(html, "</svg>"), 4);
+  EXPECT_EQ(Occurrences(html, "<img"), 0);
   for (const char* outside : {"http:", "https:", "<script", "<link", "url("}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   }
   EXPECT_NE(html.find("<td>all</td>"), std::string::npos);
+  // The two leagues of the fixture are the error chart's categories.
+  EXPECT_NE(html.find("<title>D1</title>"), std::string::npos);
+  EXPECT_NE(html.find("<title>E0</title>"), std::string::npos);
 }
 
 TEST(Backtest, AReportThatCannotBeWrittenIsAnError) {

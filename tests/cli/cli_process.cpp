@@ -141,11 +141,32 @@ int OutDescriptor(const CliSetup& setup, std::FILE* temporary) {
   return out;
 }
 
+// The descriptor the child gets as standard input, other than a terminal:
+// the temporary file that holds `setup.input`, or the file asked for, which
+// is closed again when the run is over.
+struct InDescriptor {
+  int descriptor;
+  bool opened = false;
+
+  InDescriptor(const CliSetup& setup, std::FILE* temporary) : descriptor(fileno(temporary)) {
+    if (setup.inPath.empty()) return;
+    descriptor = open(setup.inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw std::runtime_error("cannot open " + setup.inPath);
+    opened = true;
+  }
+  ~InDescriptor() {
+    if (opened) close(descriptor);
+  }
+  InDescriptor(const InDescriptor&) = delete;
+  InDescriptor& operator=(const InDescriptor&) = delete;
+};
+
 CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const File in = TempFile(setup.input), out = TempFile(), err = TempFile();
   const int outDescriptor = OutDescriptor(setup, out.get());
+  const InDescriptor inDescriptor(setup, in.get());
   if (!setup.errOnTerminal) {
-    CliResult result = Wait(Start(args, fileno(in.get()), outDescriptor, fileno(err.get()), setup.user,
+    CliResult result = Wait(Start(args, inDescriptor.descriptor, outDescriptor, fileno(err.get()), setup.user,
                                   setup.environment));
     if (!setup.outPath.empty()) close(outDescriptor);
     result.out = ReadAll(out.get());
@@ -155,8 +176,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   Terminal terminal;
   const int slave = open(terminal.slaveName.c_str(), O_RDWR | O_NOCTTY);
   if (slave < 0) throw std::runtime_error("cannot open " + terminal.slaveName);
-  const pid_t child = Start(args, fileno(in.get()), setup.outOnTerminal ? slave : outDescriptor, slave,
-                           setup.user, setup.environment);
+  const pid_t child = Start(args, setup.inOnTerminal ? slave : inDescriptor.descriptor,
+                            setup.outOnTerminal ? slave : outDescriptor, slave, setup.user, setup.environment);
   close(slave);
   if (!setup.outPath.empty()) close(outDescriptor);
   terminal.listen();

@@ -15,7 +15,9 @@ struct CliResult {
 // How a run is set up beyond its arguments.
 struct CliSetup {
   std::string input;           // its standard input
+  std::string inPath;          // when set, standard input is this file instead
   bool errOnTerminal = false;  // standard error on a pseudo-terminal, as in a shell
+  bool inOnTerminal = false;   // standard input on that same terminal, left there by a shell
   bool outOnTerminal = false;  // standard output on that same terminal; `err` then holds both
   std::string outPath;         // when set, standard output is this file (such as /dev/full)
   bool outClosed = false;      // standard output closed, as after >&-

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -79,6 +82,90 @@ TEST(MarketModel, BatchRowsFitTheirQuotesAndSkipEmptyOnes) {
   EXPECT_EQ(empty["model"]["rho"].get<double>(), -0.09);  // no quote: the default ρ
   EXPECT_FALSE(empty["model"]["residuals"].contains("total"));
   EXPECT_EQ(bad["error"], "column 'over': 'x' is not a valid floating point value");
+}
+
+// A row the model can fit must also price, and a margin method that has no
+// answer ends the run as any failed run does: the JSON of what was made, a
+// message naming the method, status 1.
+TEST(MarketModel, FittedRowsPriceAndRefusedOddsEndTheRunNamingTheMethod) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // a part of the message; nullptr for a completed run
+  } cases[] = {
+      {{"--margin", "additive", "2.6", "2", "4.33"}, nullptr},  // a total of 0.99 goals
+      {{"--margin", "odds-ratio", "1e308", "1e308", "1e308"}, nullptr},
+      {{"--margin", "shin", "1.03", "17", "41"}, nullptr},
+      {{"--margin", "shin", "3.5", "3.5", "3.5"}, "shin margin removal of the odds 3.5, 3.5, 3.5: the book is under-round"},
+      {{"--margin", "additive", "1.01", "26", "101"},
+       "additive margin removal of the odds 1.01, 26, 101: a probability would fall outside 0 to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--format", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = RunCli(args);
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["input"]["home"], c.args[2]);
+    if (!c.error) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(json["error"].is_null());
+      EXPECT_EQ(json["report"].size(), 10u);
+      for (const char* market : {"handicap", "total"}) {
+        EXPECT_FALSE(json[market].empty()) << market;
+        for (const auto& line : json[market]) EXPECT_TRUE(line["sum"].is_number()) << line;
+      }
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(json["error"].get<std::string>().find(c.error), std::string::npos) << json["error"];
+    EXPECT_NE(result.err.find(std::string("rara-cli: error: ") + c.error), std::string::npos) << result.err;
+    EXPECT_TRUE(json["report"].empty());
+  }
+}
+
+TEST(MarketModel, ABatchRowTheMethodRefusesCarriesItsMessage) {
+  const CliResult result = RunCli({"--batch", "-", "--margin", "shin", "--format", "jsonl"},
+                                  "home,draw,away\n3.5,3.5,3.5\n2.1,3.4,3.6\n");
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(nlohmann::json::parse(lines[0])["error"].get<std::string>().find("shin margin removal"),
+            std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(lines[1])["error"].is_null());
+}
+
+// A parameter that ends at a bound of its range is named, and the values
+// agree: an expectation at e^3 or e^-30 goals, a ρ at the end of the range
+// that keeps every score's probability at or above 0.
+TEST(MarketModel, NamesTheFittedParametersThatEndAtABound) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> atBound;
+  } cases[] = {
+      {{"--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "2.1", "3.4", "3.6"}, {}},
+      {{"--model", "dixon-coles", "--ou", "2.5:1.05:12", "2.1", "3.4", "3.6"}, {"rho"}},
+      {{"--margin", "proportional", "1000", "1000", "1.0001"}, {"away_expectation"}},
+      {{"--margin", "power", "2.1", "3.4", "3.6"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--format", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = RunCli(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto model = nlohmann::json::parse(result.out)["model"];
+    EXPECT_EQ(model["at_bound"].get<std::vector<std::string>>(), c.atBound);
+    const double lambda = model["expectations"]["home"], mu = model["expectations"]["away"], rho = model["rho"];
+    for (const std::string& name : c.atBound) {
+      if (name == "rho") {
+        const double low = std::max(-1 / lambda, -1 / mu), high = std::min(1 / (lambda * mu), 1.0);
+        EXPECT_LT(std::min(rho - low, high - rho), 1e-3 * (high - low));
+      } else {
+        const double value = name == "home_expectation" ? lambda : mu;
+        EXPECT_TRUE(std::abs(std::log(value) - 3) < 1e-12 || std::abs(std::log(value) + 30) < 1e-12) << value;
+      }
+    }
+  }
 }
 
 TEST(MarketModel, BatchNamesAMissingQuoteColumn) {

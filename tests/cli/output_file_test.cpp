@@ -9,43 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// A folder of the test's own, so that what is left in it can be listed.
-struct Folder {
-  fs::path path = fs::path(testing::TempDir()) / ("rara_output_" + std::to_string(getpid()));
-  Folder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
 
 const std::string Good = "home,draw,away\n1.22,5.35,12.29\n";
 
@@ -59,7 +30,7 @@ struct EarlyFailure {
 // A run that fails before it writes anything leaves an earlier output as it
 // was, and no temporary file beside it.
 TEST(OutputFile, RunThatWritesNothingLeavesTheFileAsItWas) {
-  const Folder folder;
+  const Folder folder("rara_output");
   const std::string out = folder / "res.csv", noHome = folder / "no_home.csv";
   WriteFile(noHome, "a,b,c\n1,2,3\n");
   const std::vector<EarlyFailure> cases = {
@@ -84,7 +55,7 @@ TEST(OutputFile, RunThatWritesNothingLeavesTheFileAsItWas) {
 // The new output takes the old one's place with the old one's mode, and
 // through a link the file linked to is replaced, not the link.
 TEST(OutputFile, ReplacesTheFileKeepingItsModeAndLinks) {
-  const Folder folder;
+  const Folder folder("rara_output");
   const std::string target = folder / "res.csv", link = folder / "link.csv";
   WriteFile(target, "earlier\n");
   chmod(target.c_str(), 0640);
@@ -108,7 +79,7 @@ std::string Rows(int count, int first) {
 // Two batches writing one file at once, the first with more rows: each
 // writes a whole output of its own, and the file ends up as one of them.
 TEST(OutputFile, ConcurrentRunsEachLeaveAWholeFile) {
-  const Folder folder;
+  const Folder folder("rara_output");
   const std::string out = folder / "res.csv";
   const std::string longer = "id,home,draw,away\n" + Rows(300, 0), shorter = "id,home,draw,away\n" + Rows(100, 1000);
   BackgroundCli first({"--batch", "-", "-o", out}, true), second({"--batch", "-", "-o", out}, true);

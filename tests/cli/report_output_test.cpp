@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/batch_output.h"
-#include "cli/json_output.h"
-#include "cli/match_run.h"
+#include "frontend/batch_output.h"
+#include "frontend/json_output.h"
+#include "frontend/match_run.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -136,6 +136,47 @@ TEST(OneMatch, TheReadmeDocumentsEveryKeyOfTheJson) {
   std::set<std::string> written;
   CollectPaths(nlohmann::json::parse(result.out), "", written);
   EXPECT_EQ(DocumentedPaths(), written);
+}
+
+// The rows of the README's table of the market model's object: the first
+// cell's paths, where `.away` after `model.expectations.home` stands for
+// `model.expectations.away`.
+std::set<std::string> DocumentedModelPaths() {
+  std::ifstream readme(RARA_README, std::ios::binary);
+  std::set<std::string> paths;
+  for (std::string line; std::getline(readme, line);) {
+    if (!line.starts_with("| `model.")) continue;
+    const std::string cell = line.substr(0, line.find('|', 1));
+    std::string last;
+    for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+      const std::size_t close = cell.find('`', open + 1);
+      std::string path = cell.substr(open + 1, close - open - 1);
+      if (path.starts_with(".")) path = last.substr(0, last.rfind('.')) + path;
+      paths.insert(path);
+      last = path;
+      open = close;
+    }
+  }
+  return paths;
+}
+
+// Every value under `model` that is not itself an object, as a path.
+void CollectModelLeaves(const nlohmann::json& value, const std::string& path, std::set<std::string>& paths) {
+  if (!value.is_object()) {
+    paths.insert(path);
+    return;
+  }
+  for (const auto& [key, member] : value.items()) CollectModelLeaves(member, path + "." + key, paths);
+}
+
+// The table lists exactly what a run fitted to both quotes writes in it.
+TEST(MarketModel, TheReadmeDocumentsEveryKeyOfTheModelObject) {
+  const CliResult result = RunCli({"--format", "json", "--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "--ah",
+                                   "-0.25:1.93:1.97", "2.1", "3.4", "3.6"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::set<std::string> written;
+  CollectModelLeaves(nlohmann::json::parse(result.out)["model"], "model", written);
+  EXPECT_EQ(DocumentedModelPaths(), written);
 }
 
 }  // namespace

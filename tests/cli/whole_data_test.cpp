@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/csv_reader.h"
+#include "frontend/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -77,7 +77,8 @@ TEST(WholeDataFile, BacktestCountsEveryRow) {
   const CliResult result = RunCli({"backtest", input, "--columns", "odds_home,odds_draw,odds_away", "--ah-columns",
                                    "ah_line,ah_home_price,ah_away_price", "--ou-columns", "over25_price,under25_price",
                                    "--by", "league", "--format", "json", "-j", "2"});
-  ASSERT_EQ(result.status, 0) << result.err;
+  // The skipped rows make it exit with 1; the figures are written all the same.
+  ASSERT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err,
             "rara-cli: 74 of 37434 rows skipped:\n"
             "        49  no odds\n"

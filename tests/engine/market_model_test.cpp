@@ -1,9 +1,9 @@
-#include "engine/market_model.h"
+#include "engine/market/market_model.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/market_conversion.h"
-#include "engine/market_fit.h"
+#include "engine/market/market_conversion.h"
+#include "engine/market/market_fit.h"
 #include "engine/margin_removal.h"
 #include "engine/conversion_report.h"
 #include "tests/engine/test_support.h"

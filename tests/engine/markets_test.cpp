@@ -11,8 +11,8 @@
 
 #include "engine/conversion_report.h"
 #include "engine/line_ladder.h"
-#include "engine/line_shares.h"
-#include "engine/market_conversion.h"
+#include "engine/market/line_shares.h"
+#include "engine/market/market_conversion.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine/model_grid.h"
+#include "engine/market/model_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/line_shares.h"
+#include "engine/market/line_shares.h"
 #include "engine/line_pricing.h"
 #include "engine/number_text.h"
 #include "tests/engine/test_support.h"
@@ -142,22 +142,6 @@ TEST(LineShares, AreTheReciprocalsOfTheLaddersFairPrices) {
 TEST(LineShares, FailsWhenNoScoreSettlesTheLine) {
   EXPECT_EQ(FailureOf([] { LineShares(ModelGrid{}, Market::Total, 2.5); }),
             "InvalidOperation: Invalid floating point operation");
-}
-
-TEST(LineFromText, ReadsNumbersAndTheReportsQuarterLabels) {
-  const struct {
-    const char* text;
-    std::optional<double> line;
-  } rows[] = {
-      {"-0.75", -0.75}, {"2.5", 2.5},     {"0", 0},          {"-0.5/1", -0.75}, {"-0/0.5", -0.25},
-      {"0/0.5", 0.25},  {"0.5/1", 0.75},  {"2/2.5", 2.25},   {"-1.5/2", -1.75}, {"10/10.5", 10.25},
-      {"0.3", {}},      {"1/2", {}},      {"1/0.5", {}},     {"abc", {}},       {"", {}},
-      {"-0.5/", {}},    {"1e400", {}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(LineFromText(row.text), row.line);
-  }
 }
 
 TEST(TallyOutcomes, OnTheWindowsGridGivesTheSameBits) {

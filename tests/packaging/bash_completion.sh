@@ -37,6 +37,19 @@ rows=(
   "-o season.|season.csv"
   "-- -|"
   "1.22 --det|--detail"
+  "back|backtest"
+  "1.22 back|"
+  "backtest --qu|--quiet"
+  "backtest --re|--report --results"
+  "backtest --format |csv json text"
+  "backtest --fit-with o|ou ou,ah"
+  "backtest --margin s|shin"
+  "backtest -p |3 4 5 6 7"
+  "backtest --by |"
+  "backtest |- season.csv seasons.txt"
+  "backtest seas|season.csv seasons.txt"
+  "backtest - --report seas|season.csv seasons.txt"
+  "backtest - -o season.|season.csv"
 )
 for row in "${rows[@]}"; do
   words=${row%%|*}

@@ -18,7 +18,8 @@ MARKET_ARGUMENTS = ["--ah-columns", "ah_line,ah_home_price,ah_away_price",
 def cli_backtest(path, arguments):
     done = subprocess.run([RARA_CLI, "backtest", str(path), "--format", "json", *arguments],
                           capture_output=True, check=False)
-    assert done.returncode == 0, done.stderr
+    # 1: some rows were skipped, which the figures count.
+    assert done.returncode in (0, 1), done.stderr
     return json.loads(done.stdout)
 
 
@@ -38,13 +39,34 @@ def test_backtest_equals_the_cli(matches_csv, tmp_path, options, arguments):
     path = tmp_path / "rows.csv"
     frame.to_csv(path, index=False)
     expected = cli_backtest(path, ["--columns", ",".join(ODDS_COLUMNS), *arguments])
-    assert rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options) == expected
+    assert repr(rara.backtest(frame, ODDS_COLUMNS, jobs=2, **options)) == repr(expected)
+
+
+def test_float_cells_are_read_as_their_shortest_text(tmp_path):
+    # A missing result makes pandas hold the goals as floats (2.0); the rows
+    # are read as "2", as the batch reads a float cell, so only the row
+    # without a result is skipped.
+    frame = pandas.DataFrame({"home": [2.1, 1.5, 3.0], "draw": [3.4, 4.0, 3.2], "away": [3.6, 6.5, 2.4],
+                              "home_goals": [2.0, None, 1.0], "away_goals": [1.0, 0.0, 1.0],
+                              "season": [2019.0, 2019.0, 2020.0]})
+    path = tmp_path / "rows.csv"
+    path.write_text("home,draw,away,home_goals,away_goals,season\n"
+                    "2.1,3.4,3.6,2,1,2019\n1.5,4,6.5,,0,2019\n3,3.2,2.4,1,1,2020\n")
+    expected = cli_backtest(path, ["--by", "season"])
+    assert expected["all"]["skipped"] == 1
+    assert repr(rara.backtest(frame, by=("season",))) == repr(expected)
 
 
 FRAME = pandas.DataFrame({"home": [2.1], "draw": [3.4], "away": [3.6]})
 
+FINISHED = FRAME.assign(home_goals=[1], away_goals=[0])
+
 BAD_OPTIONS = [
     (lambda: rara.backtest(FRAME), ValueError, "the frame: no column 'home_goals' (the columns are: home, draw, away)"),
+    (lambda: rara.backtest(FINISHED, by=("league",)), ValueError,
+     "the frame: no column 'league' (the columns are: home, draw, away, home_goals, away_goals)"),
+    (lambda: rara.backtest(FINISHED.assign(Draw=[3.3])), ValueError,
+     "the frame: column 'draw' is named twice: fields 2 and 6"),
     (lambda: rara.backtest(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
     (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
     (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),

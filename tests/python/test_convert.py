@@ -1,5 +1,6 @@
 """rara.convert against rara-cli --format json, and the numbers it is given."""
 
+import numpy
 import pytest
 
 import rara
@@ -23,6 +24,11 @@ SAME_AS_CLI = [
     (("-.5", "2", "3"), {}, ["--", "-.5", "2", "3"]),
     (("", "2", "3"), {}, ["--", "", "2", "3"]),
     ((1e20, 2, 3), {}, ["1e+20", "2", "3"]),
+    # numpy's scalars are numbers like Python's
+    ((numpy.float64(1.22), numpy.int64(5), numpy.int32(12)), {}, ["1.22", "5", "12"]),
+    ((numpy.float32(2.1), numpy.float32(3.5), 4), {}, ["2.0999999046325684", "3.5", "4"]),
+    # prices near the top of the double range stay exact
+    (("2.1", "3.4", "3.6"), {"water": "1e308"}, ["-w", "1e308", "2.1", "3.4", "3.6"]),
     # the market model, with the options under their Python names
     (("2.1", "3.4", "3.6"), {"margin": "shin"}, ["--margin", "shin", "2.1", "3.4", "3.6"]),
     (("2.1", "3.4", "3.6"), {"model": "dixon-coles", "ou": (2.5, 1.95, 1.87)},
@@ -45,7 +51,31 @@ SAME_AS_CLI = [
 
 @pytest.mark.parametrize("odds, options, cli_arguments", SAME_AS_CLI, ids=repr)
 def test_convert_equals_the_cli_json(odds, options, cli_arguments):
-    assert rara.convert(*odds, **options) == cli_json(cli_arguments)
+    # repr, not ==: the keys in the same order, ints as ints, every float to
+    # its last bit.
+    assert repr(rara.convert(*odds, **options)) == repr(cli_json(cli_arguments))
+
+
+# numpy's scalars as option values, and the same options for rara-cli.
+NUMPY_OPTIONS = [
+    ({"water": numpy.float64(3.85)}, ["-w", "3.85"]),
+    ({"model": "dixon-coles", "rho": numpy.float64(-0.05)}, ["--model", "dixon-coles", "--rho=-0.05"]),
+]
+# The same for the scalars that are no Python float.
+NUMPY_OPTIONS_OTHER = [
+    ({"water": numpy.float32(4.5)}, ["-w", "4.5"]),
+    ({"precision": numpy.int64(5)}, ["-p", "5"]),
+    ({"model": "dixon-coles", "ou": (numpy.float32(2.5), numpy.int32(2), numpy.float64(1.85))},
+     ["--model", "dixon-coles", "--ou", "2.5:2:1.85"]),
+]
+
+
+@pytest.mark.parametrize("options, cli_arguments", [
+    *NUMPY_OPTIONS,
+    *NUMPY_OPTIONS_OTHER,
+], ids=repr)
+def test_numpy_scalars_are_options_like_numbers(options, cli_arguments):
+    assert repr(rara.convert("2.1", "3.4", "3.6", **options)) == repr(cli_json([*cli_arguments, "2.1", "3.4", "3.6"]))
 
 
 def test_a_failed_run_keeps_its_partial_fields():
@@ -65,6 +95,13 @@ NUMBER_TEXTS = [
     (3, "3"),
     (10**30, "1000000000000000000000000000000"),
     ("1.220", "1.220"),
+    (numpy.float64(0.1), "0.1"),
+    # a float32 is read as its exact double, not as float32's shortest text
+    (numpy.float32(1.22), "1.2200000286102295"),
+    (numpy.float32(0.5), "0.5"),
+    (numpy.float16(1.1), "1.099609375"),
+    (numpy.int64(7), "7"),
+    (numpy.uint8(200), "200"),
 ]
 
 

@@ -61,6 +61,12 @@ AWKWARD_CELLS = [
     (numpy.int64(4), "4"),
     (True, "True"),
     ("-1", "-1"),
+    # a float32 is its exact double, in the shortest text of that double
+    (numpy.float32(2.1), "2.0999999046325684"),
+    (numpy.float32(2.5), "2.5"),
+    (numpy.float32("nan"), ""),
+    (numpy.uint8(3), "3"),
+    (numpy.bool_(False), "False"),
 ]
 
 
@@ -75,6 +81,39 @@ def test_awkward_cells_convert_as_the_cli_reads_them(tmp_path):
     _, results = cli_batch(str(path))
     converted = rara.convert_frame(frame)
     pandas.testing.assert_frame_equal(converted.iloc[:, 3:], results, check_exact=True)
+
+
+# Columns of numpy's and pandas' types, and the CSV text rara-cli reads for
+# their cells.
+TYPED_COLUMNS = [
+    (numpy.array([1.22, numpy.nan, 2.0]), ["1.22", "", "2"]),
+    (numpy.array([1.22, 2.1, 0.5], dtype=numpy.float32), ["1.2200000286102295", "2.0999999046325684", "0.5"]),
+    (numpy.array([2, 3, 40], dtype=numpy.int32), ["2", "3", "40"]),
+    (numpy.array([2, 3, 250], dtype=numpy.uint8), ["2", "3", "250"]),
+    (pandas.array([2, None, 4], dtype="Int64"), ["2", "", "4"]),
+    (pandas.array([1.5, None, 4.25], dtype="Float64"), ["1.5", "", "4.25"]),
+    (pandas.array(["2.1", None, "3"], dtype="string"), ["2.1", "", "3"]),
+    (pandas.Categorical(["2.1", "3", "2.1"]), ["2.1", "3", "2.1"]),
+    (numpy.array([True, False, True]), ["True", "False", "True"]),
+]
+
+
+@pytest.mark.parametrize("column, texts", TYPED_COLUMNS, ids=lambda value: str(getattr(value, "dtype", "")))
+def test_typed_columns_convert_as_the_cli_reads_their_text(tmp_path, column, texts):
+    frame = pandas.DataFrame({"home": column, "draw": 3.4, "away": column})
+    path = tmp_path / "typed.csv"
+    pandas.DataFrame({"home": texts, "draw": "3.4", "away": texts}).to_csv(path, index=False)
+    _, results = cli_batch(str(path))
+    converted = rara.convert_frame(frame)
+    pandas.testing.assert_frame_equal(converted.iloc[:, 3:], results, check_exact=True)
+    pandas.testing.assert_frame_equal(converted.iloc[:, :3], frame)
+
+
+def test_the_result_is_no_view_of_the_input():
+    frame = pandas.DataFrame({"home": [2.1, 1.22], "draw": [3.4, 5.35], "away": [3.6, 12.29]})
+    converted = rara.convert_frame(frame)
+    converted.loc[0, "home"] = 9.0
+    assert frame.loc[0, "home"] == 2.1
 
 
 def test_precision_and_water_columns_override_per_row(tmp_path):

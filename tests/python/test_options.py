@@ -1,5 +1,8 @@
 """Wrong options raise with rara-cli's message, naming the Python keyword."""
 
+import decimal
+
+import numpy
 import pandas
 import pytest
 
@@ -18,6 +21,10 @@ BAD_OPTIONS = [
     (lambda: rara.convert(2.1, 3.4, 3.6, precision=5.0), TypeError, "precision must be an int, not float"),
     (lambda: rara.convert([2.1], 3.4, 3.6), TypeError, "home must be a text or a number, not list"),
     (lambda: rara.convert(2.1, True, 3.6), TypeError, "draw must be a text or a number, not bool"),
+    (lambda: rara.convert(2.1, numpy.bool_(True), 3.6), TypeError, "draw must be a text or a number, not bool_"),
+    (lambda: rara.convert(decimal.Decimal("2.1"), 3.4, 3.6), TypeError,
+     "home must be a text or a number, not Decimal"),
+    (lambda: rara.convert(2.1, 3.4, numpy.array([3.6])), TypeError, "away must be a text or a number, not ndarray"),
     (lambda: rara.convert(2.1, 3.4, 3.6, water=[3.9]), TypeError, "water must be a text or a number, not list"),
     (lambda: rara.convert(2.1, 3.4, 3.6, detail=1), TypeError, "detail must be True or False, not int"),
     (lambda: rara.convert(2.1, 3.4, 3.6, colour=1), TypeError,
@@ -70,6 +77,12 @@ BAD_OPTIONS = [
      "convert_frame() got an unexpected keyword argument 'markets'"),
     (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,
      "convert_frame() takes a pandas DataFrame, not list"),
+    (lambda: rara.convert_frame(FRAME.assign(p_home=0.5, error="")), ValueError,
+     "the frame already has the result columns p_home, error; drop or rename them first"),
+    (lambda: rara.convert_frame(rara.convert_frame(FRAME)), ValueError,
+     "the frame already has the result columns return_rate, p_home, p_draw, p_away, exp_home, exp_away, "
+     "ah1_line, ah1_value, ah1_home, ah1_away, ah2_line, ah2_value, ah2_home, ah2_away, ah3_line, ah3_value, "
+     "ah3_home, ah3_away, ou1_line, ou1_value, and 11 more; drop or rename them first"),
 ]
 
 

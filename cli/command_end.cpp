@@ -1,0 +1,40 @@
+#include "cli/command_end.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "cli/descriptor_buffer.h"
+#include "cli/output_file.h"
+
+ExitStatus Complain(const std::string& message) {
+  fmt::print(stderr, "rara-cli: error: {}\n", message);
+  return ExitStatus::Usage;
+}
+
+ExitStatus PrintMessage(const std::string& message) {
+  DescriptorBuffer buffer(STDOUT_FILENO);
+  std::ostream(&buffer) << message << std::flush;
+  if (buffer.error() != 0) return Complain(WriteError("standard output", buffer.error()).what());
+  return ExitStatus::Success;
+}
+
+ExitStatus RunCaught(const Interruption& interruption, const std::function<ExitStatus()>& run) {
+  try {
+    return run();
+  } catch (const WriteError& error) {
+    if (interruption.signal() != 0) {
+      // A write to a pipe that nobody reads, cut short by Ctrl+C.
+      fmt::print(stderr, "rara-cli: error: interrupted while writing\n");
+      return InterruptedBy(interruption.signal());
+    }
+    return Complain(error.what());
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "rara-cli: error: {}\n", error.what());
+    return ExitStatus::Failure;
+  }
+}

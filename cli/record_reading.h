@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/interruption.h"
+#include "frontend/csv_reader.h"
+
+// Reading the rows of a batch or a backtest in bunches for the row
+// pipeline, with the checks both make between rows.
+
+// What stopped the reading before the end of the input.
+struct ReadingStop {
+  int signal = 0;
+  std::optional<CsvRecordTooLong> tooLong;
+};
+
+// Reads up to `room` records, fewer when the input ends or stops; `more`
+// turns false at the end. Rows that come through a pipe or from a terminal
+// are taken as they have arrived: the reading waits for more only when
+// there is nothing else to do, with no row taken and `pipelineEmpty`, so no
+// row waits for the next. A signal noted by `interruption` (none when null)
+// or a record too long stops it and is left in `stop`.
+std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pipelineEmpty, bool& more,
+                                   const Interruption* interruption, ReadingStop& stop);
+
+// Records by the numbers messages and JSON Lines rows give them.
+//   0 -> "the header line"   3 -> "row 3"
+std::string RecordName(long long index);
+
+// The message for an input that ended inside a quoted field, opened in
+// record `index`: "IN: row 2 opens a quote that is never closed; ...".
+std::string QuoteLeftOpenMessage(const std::string& inputName, long long index);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "engine/line_ladder.h"
+#include "engine/market/model_grid.h"
+
+// The least-squares fit of the market model: the expectations λ and μ (and ρ
+// when it is free) that bring the grid's shares closest, in the sum of squared
+// differences, to the margin-free shares of the market. Eigen's
+// Levenberg–Marquardt does the minimising; the parameters it moves are log λ,
+// log μ and a tanh-squashed ρ, so the expectations stay above 0 and ρ inside
+// the range where no cell of the grid goes below 0.
+
+// One two-way market as the fit sees it: the line, read as in LineShares, and
+// the market's margin-free shares of the home (over) and away (under) sides.
+struct TwoWayTarget {
+  Market market = Market::Total;
+  double line = 0;
+  std::array<double, 2> shares{};
+};
+
+struct FitTargets {
+  std::array<double, 3> match{};  // home win, draw, away win
+  std::optional<TwoWayTarget> total, handicap;
+};
+
+// Which fitted parameters ended at a bound of their range: an expectation at
+// e^−30 or e^3 (the clamp that keeps a wild step finite), a free ρ within
+// 1e-4 of the range's width of the end where a cell of the grid would go
+// below 0. A fit that ends there is the best the model can do, not a match of
+// the market, and only its residuals would show it otherwise.
+struct ParametersAtBound {
+  bool home = false, away = false, rho = false;
+
+  bool any() const { return home || away || rho; }
+};
+
+struct FittedModel {
+  double lambda = 0, mu = 0, rho = 0;
+  ParametersAtBound atBound;
+};
+
+// Fits λ and μ with ρ held at `rho` when `rhoFree` is false, or λ, μ and ρ
+// starting from `rho` when it is true. Never fails: odd targets give the best
+// compromise the minimiser finds.
+FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree);
+
+// The model's shares in the order the fit compares them: home, draw, away,
+// then home and away of the total, then of the handicap, for those present.
+// `count` is how many of `values` are used.
+struct ModelShares {
+  std::array<double, 7> values{};
+  int count = 0;
+};
+// From a grid, or from the columns of a Dixon–Coles grid as the fit
+// evaluates it.
+ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
+ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets);

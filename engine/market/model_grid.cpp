@@ -1,0 +1,114 @@
+#include "engine/market/model_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// e^-λ λ^k / k! by the recurrence p_k = p_(k−1) × (λ / k): one exponential
+// and no factorial table, accurate to a few units in the last place. The
+// factors λ / k do not wait on the recurrence, which is one product a step.
+PoissonColumn Column(double lambda) {
+  static constexpr auto inverses = [] {
+    std::array<double, GoalCount> table{};
+    for (int k = 1; k < GoalCount; ++k) table[k] = 1.0 / k;
+    return table;
+  }();
+  PoissonColumn p;
+  p[0] = std::exp(-lambda);
+  for (int k = 1; k < GoalCount; ++k) p[k] = p[k - 1] * (lambda * inverses[k]);
+  return p;
+}
+
+}  // namespace
+
+RhoRange DixonColesRhoRange(double lambda, double mu) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double low = std::max(lambda > 0 ? -1 / lambda : -infinity, mu > 0 ? -1 / mu : -infinity);
+  const double high = lambda * mu > 0 ? std::min(1 / (lambda * mu), 1.0) : 1.0;
+  return {low, high};
+}
+
+ModelGrid DixonColesGrid(double lambda, double mu, double rho) {
+  const PoissonColumn home = Column(lambda);
+  const PoissonColumn away = Column(mu);
+  ModelGrid grid;
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = home[h] * away[a];
+  }
+  grid.at(0, 0) *= 1 - lambda * mu * rho;
+  grid.at(0, 1) *= 1 + lambda * rho;
+  grid.at(1, 0) *= 1 + mu * rho;
+  grid.at(1, 1) *= 1 - rho;
+  return grid;
+}
+
+MeasureMasses MassesOf(const ModelGrid& grid) {
+  MeasureMasses masses;
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) {
+      const double q = grid.at(h, a);
+      masses.difference[h - a + GoalLimit] += q;
+      masses.total[h + a] += q;
+    }
+  }
+  return masses;
+}
+
+MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
+  const bool difference = measure == Measure::Difference;
+  const auto& mass = difference ? masses.difference : masses.total;
+  const int size = static_cast<int>(mass.size());
+  // Index of the first measure above x, and of x itself when x is whole.
+  const double at = x + (difference ? GoalLimit : 0);
+  const int above = std::clamp(static_cast<int>(std::floor(at)) + 1, 0, size);
+  const bool whole = at == std::floor(at) && at >= 0 && at < size;
+  const int below = whole ? above - 1 : above;
+  MeasureSplit split;
+  for (int i = 0; i < std::min(below, size); ++i) split.below += mass[i];
+  if (whole) split.at = mass[below];
+  for (int i = above; i < size; ++i) split.above += mass[i];
+  return split;
+}
+
+ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lambda)), m_away(Column(mu)) {
+  m_homeBelow[0] = 0;
+  double away = 0;
+  for (int k = 0; k < GoalCount; ++k) {
+    m_homeBelow[k + 1] = m_homeBelow[k] + m_home[k];
+    away += m_away[k];
+  }
+  m_corrections = {{{0, 0, -lambda * mu * rho * m_home[0] * m_away[0]},
+                    {0, 1, lambda * rho * m_home[0] * m_away[1]},
+                    {1, 0, mu * rho * m_home[1] * m_away[0]},
+                    {1, 1, -rho * m_home[1] * m_away[1]}}};
+  m_mass = m_homeBelow[GoalCount] * away;
+  for (const Correction& c : m_corrections) m_mass += c.delta;
+}
+
+MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
+  const bool difference = measure == Measure::Difference;
+  // Measures are whole: with t the first not below x, home goals h below k
+  // (k = t + a for the difference, t − a for the total) put a score of away
+  // goals a below x, h = k puts it at x when x is whole, and the rest above.
+  // Points far outside the grid are brought in to where nothing changes.
+  const double t = std::clamp(std::ceil(x), -2.0 * GoalCount, 3.0 * GoalCount);
+  const int first = static_cast<int>(t);
+  const bool whole = t == x;
+  const auto index = [](int k) { return std::clamp(k, 0, GoalCount); };
+  MeasureSplit split;
+  for (int a = 0; a < GoalCount; ++a) {
+    const int k = difference ? first + a : first - a;
+    const double q = m_away[a];
+    split.below += q * m_homeBelow[index(k)];
+    if (whole && k >= 0 && k < GoalCount) split.at += q * m_home[k];
+  }
+  for (const Correction& c : m_corrections) {
+    const int m = difference ? c.home - c.away : c.home + c.away;
+    if (m < x) split.below += c.delta;
+    if (m == x) split.at += c.delta;
+  }
+  split.above = m_mass - split.below - split.at;
+  return split;
+}

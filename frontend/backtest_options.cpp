@@ -1,0 +1,81 @@
+#include "frontend/backtest_options.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "frontend/model_options.h"
+
+namespace {
+
+void ReadNames(const OptionTexts& texts, BacktestOptions& options) {
+  const std::vector<std::string> columns = texts.names("--columns");
+  const std::vector<std::string> results = texts.names("--results");
+  std::copy(columns.begin(), columns.end(), options.columns.begin());
+  std::copy(results.begin(), results.end(), options.results.begin());
+  if (texts.has("--ah-columns")) options.ahColumns = texts.names("--ah-columns");
+  if (texts.has("--ou-columns")) options.ouColumns = texts.names("--ou-columns");
+  if (texts.has("--by")) options.by = texts.names("--by");
+}
+
+void ReadNumbers(const OptionTexts& texts, BacktestOptions& options) {
+  options.model.precision = texts.whole("--precision");
+  options.model.water = texts.text("--water");
+  options.edge = texts.number("--edge");
+  texts.line("--ou-line");
+  options.ouLine = texts.text("--ou-line");
+  const unsigned cores = std::thread::hardware_concurrency();
+  options.jobs = cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
+  if (texts.has("--jobs")) options.jobs = texts.whole("--jobs");
+}
+
+void ReadFitWith(const OptionTexts& texts, ModelSettings& model) {
+  const std::vector<std::string> names = texts.names("--fit-with");
+  for (const std::string& name : names) {
+    if (name == "ou") model.fitTotal = true;
+    if (name == "ah") model.fitHandicap = true;
+  }
+  if ((model.fitTotal ? 1u : 0u) + (model.fitHandicap ? 1u : 0u) != names.size()) {
+    throw OptionError(fmt::format("{} needs ou, ah or ou,ah, not '{}'", texts.name("--fit-with"), texts.text("--fit-with")));
+  }
+}
+
+// Any of the market model's options asks for the market model; the others
+// keep its defaults.
+void ReadModel(const OptionTexts& texts, BacktestOptions& options) {
+  if (!texts.has("--margin") && !texts.has("--model") && !texts.has("--rho") && !texts.has("--fit-with")) return;
+  options.model.market = ModelMethodOf(texts);
+  if (!texts.has("--fit-with")) return;
+  ReadFitWith(texts, options.model);
+  if (options.model.fitTotal && options.ouColumns.empty()) {
+    throw OptionError(fmt::format("{} ou needs {}", texts.name("--fit-with"), texts.name("--ou-columns")));
+  }
+  if (options.model.fitHandicap && options.ahColumns.empty()) {
+    throw OptionError(fmt::format("{} ah needs {}", texts.name("--fit-with"), texts.name("--ah-columns")));
+  }
+}
+
+OutputFormat FormatOf(const OptionTexts& texts) {
+  const std::string name = texts.given("--format").value_or("text");
+  if (name == "json") return OutputFormat::Json;
+  if (name == "csv") return OutputFormat::Csv;
+  if (name != "text") texts.refuse("--format", "text, json or csv");
+  return OutputFormat::Text;
+}
+
+}  // namespace
+
+BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& input) {
+  BacktestOptions options;
+  options.input = input;
+  options.output = texts.text("--output");
+  options.report = texts.text("--report");
+  options.quiet = texts.has("--quiet");
+  options.progress = !texts.has("--no-progress") && !options.quiet;
+  options.format = FormatOf(texts);
+  ReadNames(texts, options);
+  ReadNumbers(texts, options);
+  ReadModel(texts, options);
+  return options;
+}

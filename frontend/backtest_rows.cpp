@@ -1,0 +1,132 @@
+#include "frontend/backtest_rows.h"
+
+#include <exception>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "frontend/batch_rows.h"
+#include "frontend/cells.h"
+
+namespace {
+
+// The columns `names`, each found once; nothing, with `problem` set, else.
+std::optional<std::vector<std::size_t>> ColumnsNamed(const CsvRecord& header, const std::vector<std::string>& names,
+                                                     std::string& problem) {
+  std::vector<std::size_t> columns;
+  for (const std::string& name : names) {
+    const auto column = ColumnNamed(header, name, problem);
+    if (!problem.empty()) return std::nullopt;
+    if (!column) {
+      problem = fmt::format("no column '{}' (the columns are: {})", Printable(name), ColumnList(header));
+      return std::nullopt;
+    }
+    columns.push_back(*column);
+  }
+  return columns;
+}
+
+// The values of the grouping columns; a short row has empty ones.
+std::vector<std::string> KeyOf(const CsvRecord& record, const BacktestLayout& layout) {
+  std::vector<std::string> key;
+  for (std::size_t column : layout.by) key.push_back(column < record.size() ? record[column] : "");
+  return key;
+}
+
+std::string ColumnName(const CsvRecord& header, std::size_t column) {
+  return fmt::format("column '{}'", Printable(header[column], 40));
+}
+
+// A market's quote from its cells by the one cell rule; the total's line is
+// the --ou-line every row shares when no column holds it.
+std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& header,
+                                   const std::vector<std::size_t>& columns, const std::string& sharedLine,
+                                   LineKind kind) {
+  if (columns.empty()) return std::nullopt;
+  const bool ownLine = columns.size() == 3;
+  const std::size_t first = ownLine ? 1 : 0;
+  const std::string_view prices[2] = {record[columns[first]], record[columns[first + 1]]};
+  if (!ownLine && prices[0].empty() && prices[1].empty()) return std::nullopt;
+  const std::string_view texts[3] = {ownLine ? std::string_view(record[columns[0]]) : sharedLine, prices[0], prices[1]};
+  const std::string names[3] = {ownLine ? ColumnName(header, columns[0]) : "--ou-line",
+                                ColumnName(header, columns[first]), ColumnName(header, columns[first + 1])};
+  return QuoteOfTexts(texts, names, kind);
+}
+
+// The row as the backtest reads it, or why it is no match of the backtest;
+// only for a row of the header's width. Every number is read by the one
+// cell rule; the odds go to the method as the texts they are.
+//   goals "", "1"   -> no goals (the evaluation skips it: "no result")
+//   goals "1.0", " 2" -> 1 and 2
+//   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
+std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout,
+                                                  const std::string& ouLine) {
+  BacktestInput input;
+  input.key = KeyOf(record, layout);
+  for (int i = 0; i < 3; ++i) input.odds[i] = record[layout.odds[i]];
+  try {
+    std::array<int, 2> goals{};
+    for (int i = 0; i < 2; ++i) {
+      const std::string& cell = record[layout.goals[i]];
+      if (cell.empty()) return input;  // no result: the evaluation says so
+      try {
+        goals[i] = GoalsOfText(cell);
+      } catch (const CellRefusal& refusal) {
+        return fmt::format("{}: {}", ColumnName(layout.header, layout.goals[i]), refusal.what());
+      }
+    }
+    input.goals = goals;
+    input.handicap = QuoteOf(record, layout.header, layout.handicap, ouLine, LineKind::Handicap);
+    input.total = QuoteOf(record, layout.header, layout.total, ouLine, LineKind::Total);
+  } catch (const CellRefusal& refusal) {
+    return std::string(refusal.what());
+  }
+  return input;
+}
+
+MatchEvaluation Skipped(const CsvRecord& record, const BacktestLayout& layout, std::string reason) {
+  MatchEvaluation skipped;
+  skipped.key = KeyOf(record, layout);
+  skipped.skipped = std::move(reason);
+  return skipped;
+}
+
+}  // namespace
+
+std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const BacktestOptions& options,
+                                         std::string& problem) {
+  BacktestLayout layout;
+  layout.header = header;
+  layout.width = header.size();
+  const std::pair<std::vector<std::size_t>*, std::vector<std::string>> wanted[] = {
+      {&layout.odds, {options.columns.begin(), options.columns.end()}},
+      {&layout.goals, {options.results.begin(), options.results.end()}},
+      {&layout.handicap, options.ahColumns},
+      {&layout.total, options.ouColumns},
+      {&layout.by, options.by},
+  };
+  for (const auto& [columns, names] : wanted) {
+    const auto found = ColumnsNamed(header, names, problem);
+    if (!found) return std::nullopt;
+    *columns = *found;
+  }
+  return layout;
+}
+
+MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& layout, const BacktestOptions& options,
+                               const MatchModel& model) {
+  if (record.size() != layout.width) {
+    return Skipped(record, layout,
+                   fmt::format("the row has {} fields where the header has {}", record.size(), layout.width));
+  }
+  try {
+    auto input = InputOf(record, layout, options.ouLine);
+    if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
+    return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge);
+  } catch (const std::exception& error) {
+    // Only running out of memory gets here.
+    return Skipped(record, layout, error.what());
+  }
+}
+

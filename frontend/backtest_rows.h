@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backtest/match_evaluation.h"
+#include "backtest/match_model.h"
+#include "frontend/backtest_options.h"
+#include "frontend/csv_reader.h"
+
+// How the backtest reads its rows, for rara-cli backtest over a file and the
+// Python module over a frame: where each cell stands, and what one row
+// makes.
+
+// Where each cell the backtest reads stands in a row.
+struct BacktestLayout {
+  CsvRecord header;  // for the names of the columns in messages
+  std::size_t width = 0;
+  std::vector<std::size_t> odds, goals, handicap, total, by;
+};
+
+// The columns the options name (odds, results, the markets' quotes and the
+// grouping columns), each found by name as a batch finds its columns;
+// nothing, with `problem` set, when one is missing or named twice.
+//   header home,draw,away; results home_goals,away_goals
+//     -> "no column 'home_goals' (the columns are: home, draw, away)"
+std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const BacktestOptions& options,
+                                         std::string& problem);
+
+// Prices one data row and checks it. Never throws: a row of another width
+// than the header's, or one that cannot be checked, is skipped with the
+// reason.
+MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& layout, const BacktestOptions& options,
+                               const MatchModel& model);

@@ -1,0 +1,136 @@
+#include "frontend/batch_rows.h"
+
+#include "frontend/cells.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool SameName(std::string_view field, std::string_view name) {
+  field = Trimmed(field);
+  return std::equal(field.begin(), field.end(), name.begin(), name.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+}  // namespace
+
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem) {
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (!SameName(header[i], name)) continue;
+    if (found) {
+      problem = fmt::format("column '{}' is named twice: fields {} and {}", Printable(name), *found + 1, i + 1);
+      return std::nullopt;
+    }
+    found = i;
+  }
+  return found;
+}
+
+// A file that is no CSV has a "header" of any length.
+std::string ColumnList(const CsvRecord& header) {
+  constexpr std::size_t Shown = 20;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < header.size() && i < Shown; ++i) names.push_back(Printable(header[i], 40));
+  if (header.size() > Shown) names.push_back(fmt::format("and {} more", header.size() - Shown));
+  return fmt::format("{}", fmt::join(names, ", "));
+}
+
+namespace {
+
+// The request of a row whose shape is right, or the message why there is none.
+std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayout& layout,
+                                       const Options& options, ConversionRequest& request) {
+  request.homeOddsText = record[layout.home];
+  request.drawOddsText = record[layout.draw];
+  request.awayOddsText = record[layout.away];
+  request.precision = options.precision;
+  request.totalWaterText = options.water;
+  if (layout.water && !record[*layout.water].empty()) request.totalWaterText = record[*layout.water];
+  if (layout.precision && !record[*layout.precision].empty()) {
+    const std::string& cell = record[*layout.precision];
+    const auto precision = PrecisionFromText(cell);
+    if (!precision) {
+      return fmt::format("precision '{}' is not a whole number from {} to {}", cell, MinPrecision, MaxPrecision);
+    }
+    request.precision = *precision;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
+                                       std::string& problem) {
+  std::array<std::size_t, 3> odds{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto column = RequiredColumn(header, names[i], problem);
+    if (!column) return std::nullopt;
+    odds[i] = *column;
+  }
+  const auto precision = ColumnNamed(header, "precision", problem);
+  const auto water = ColumnNamed(header, "water", problem);
+  if (!problem.empty()) return std::nullopt;
+  return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water, {}};
+}
+
+std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem) {
+  const auto column = ColumnNamed(header, name, problem);
+  if (!problem.empty()) return std::nullopt;
+  if (!column) problem = fmt::format("no column '{}' (the columns are: {})", name, ColumnList(header));
+  return column;
+}
+
+CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width) {
+  if (record.size() <= width) return {};
+  return CsvRecord(record.begin() + static_cast<std::ptrdiff_t>(width), record.end());
+}
+
+namespace {
+
+MatchRun RunRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
+  MatchRun run;
+  try {
+    if (record.size() != layout.width) {
+      run.error = fmt::format("the row has {} fields where the header has {}", record.size(), layout.width);
+      return run;
+    }
+    if (auto problem = FillRequest(record, layout, options, run.request)) {
+      run.error = std::move(problem);
+      return run;
+    }
+    if (!options.model.enabled) return RunMatch(run.request);
+    try {
+      return RunMatch(run.request, QuotesOfRow(record, layout.quotes), options.model.model);
+    } catch (const ConversionError& error) {
+      run.error = ShownMessage(error.message());
+      return run;
+    } catch (const CellRefusal& error) {
+      run.error = error.what();
+      return run;
+    }
+  } catch (const std::exception& error) {
+    // Only running out of memory gets here; the row still gets its line.
+    run.error = error.what();
+    return run;
+  }
+}
+
+}  // namespace
+
+MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
+  MatchRun run = RunRow(record, layout, options);
+  if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);
+  return run;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontend/csv_reader.h"
+#include "frontend/match_options.h"
+#include "frontend/match_run.h"
+#include "frontend/model_rows.h"
+#include "frontend/printable.h"
+
+// Where a batch finds its inputs: the positions of the three odds columns and
+// of the optional precision and water columns in the header line.
+struct BatchLayout {
+  std::size_t width = 0;  // fields in the header line
+  std::size_t home = 0, draw = 0, away = 0;
+  std::optional<std::size_t> precision, water;
+  QuoteLayout quotes;  // the market model's quote columns, when asked for
+};
+
+// Finds the columns `names` (home, draw, away) and "precision" and "water",
+// each the header field equal to the name ignoring ASCII case and
+// surrounding blanks. Sets `problem` to a message naming a missing odds
+// column and the columns there are, or a column that two fields name (which
+// of them holds the odds is a guess this never makes).
+//   home,draw,away,Home -> "column 'home' is named twice: fields 1 and 4"
+std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
+                                       std::string& problem);
+
+// A row with more cells than the header keeps them all: the first ones go
+// under the header's names, and these, the rest, after the result columns.
+//   {"2","3","4","5","6"}, width 4 -> {"6"}     width 5 or more -> {}
+CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width);
+
+// The column `name` as FindColumns finds the odds columns; sets `problem`
+// when there is none (naming the columns there are) or two.
+std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The column named `name` (ignoring ASCII case and surrounding blanks), or
+// nothing; sets `problem` when two columns are.
+std::optional<std::size_t> ColumnNamed(const CsvRecord& header, std::string_view name, std::string& problem);
+
+// The first 20 column names for a message, each cut to 40 bytes.
+std::string ColumnList(const CsvRecord& header);
+
+// Converts one data row. A row whose field count differs from the header's,
+// or whose precision cell is not 3 to 7, is not run and gets its own message;
+// an empty precision or water cell falls back to the command line's value.
+// Never throws: whatever goes wrong ends up in the run's error.
+MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options);

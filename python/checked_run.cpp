@@ -1,0 +1,26 @@
+#include "python/checked_run.h"
+
+#include <pybind11/pybind11.h>
+
+namespace py = pybind11;
+
+void RunChecked(const std::function<bool()>& step) {
+  bool interrupted = false;
+  {
+    py::gil_scoped_release release;
+    auto checked = std::chrono::steady_clock::now();
+    while (step()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - checked < CheckEvery) continue;
+      checked = now;
+      const py::gil_scoped_acquire acquire;
+      // The exception stays set on this thread while the GIL is given up
+      // again, until it is raised below.
+      if (PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        break;
+      }
+    }
+  }
+  if (interrupted) throw py::error_already_set();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backtest/backtest_tally.h"
+
+// The charts of a backtest report, each an SVG for the page to hold inline.
+struct ReportChart {
+  std::string title;
+  std::string caption;  // what to read off it, one sentence or two
+  std::string svg;
+};
+
+// 1X2 calibration, over/under calibration, errors by group, and the
+// cumulative profit of the value bets, in that order. A chart the tally has
+// nothing for says "no data" (no over/under columns, say, or no value bet).
+std::vector<ReportChart> BacktestCharts(const BacktestTally& tally);
