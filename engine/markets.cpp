@@ -13,9 +13,10 @@
 namespace {
 
 // What one visit of the grid gathers: the masses the markets settle on, by
-// goal difference, total and each team's goals. Each adds its cells in the
-// grid's visiting order in plain double arithmetic, as the market model's
-// masses are formed; the one-way markets are then sums of these masses.
+// goal difference, total and each team's goals, and both teams scoring or
+// not. Each adds its cells in the grid's visiting order (row by row for the
+// last two) in plain double arithmetic, as the market model's masses are
+// formed; the other one-way markets are sums of these masses.
 struct GridSums {
   MeasureMasses masses;                // by goal difference and by total
   MeasureMasses homeGoals, awayGoals;  // a team's goals, kept where a total is
@@ -38,12 +39,10 @@ GridSums SumsOf(const ModelGrid& grid) {
       sums.homeGoals.total[h] += q;
     }
     sums.awayGoals.total[a] = row;
-    if (a > 0) {
-      sums.bothScore += both;
-      sums.notBothScore += row - both;
-    } else {
-      sums.notBothScore += row;
-    }
+    // Without an away goal every score of the row is one where not both
+    // teams scored; with one, only the score without a home goal is.
+    sums.bothScore += a > 0 ? both : 0;
+    sums.notBothScore += a > 0 ? grid.at(0, a) : row;
   }
   return sums;
 }

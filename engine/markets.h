@@ -21,8 +21,8 @@
 // fair price is n / w, with w the mass the side wins (halved on a quarter
 // line) and n the grid's mass less what comes back as a push. The report's
 // half lines use a stake of 1 rather than the grid's mass (1 / w), so a half
-// line here differs from the report's around the 11th significant digit; its
-// whole and quarter lines agree to rounding.
+// line here is the report's price times the grid's mass (the same to 9 to 11
+// digits for ordinary matches); its whole and quarter lines agree to rounding.
 //
 // A side that cannot win (p = 0, or a line no score reaches) has no finite
 // price: its price is empty, and JSON prints it as null.
