@@ -168,7 +168,9 @@ std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
   // Zeros are all equal and already in visiting order.
   const ScoreOrder before{grid};
   for (int b = 0; b < BinCount; ++b) {
-    if (b != ZeroBin) std::sort(order.begin() + start[b], order.begin() + start[b + 1], before);
+    if (b != ZeroBin && start[b + 1] - start[b] > 1) {
+      std::sort(order.begin() + start[b], order.begin() + start[b + 1], before);
+    }
   }
   return order;
 }
