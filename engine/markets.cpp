@@ -111,7 +111,7 @@ LinePrice LineOf(const MeasureTails& tails, double sign, double line) {
   const double lose = first.below + second.below;
   const double settled = win + lose;
   const auto price = [settled](double side) { return side > 0 ? std::optional<double>(settled / side) : std::nullopt; };
-  return {LineLabel(line), line, price(win), price(lose)};
+  return {line, price(win), price(lose)};
 }
 
 std::vector<LinePrice> LinesOf(const MeasureTails& tails, double sign, const std::vector<double>& lines) {

@@ -38,10 +38,11 @@ struct SidePrice {
 SidePrice SideOf(double probability);
 
 // One line of a two-way market. The sides are home and away on a handicap,
-// over and under on a total.
+// over and under on a total. The label the report would write for the line
+// is LineLabel(value), made by whoever prints it: the lines are the same for
+// every row of a batch, and CSV names its columns by the value.
 struct LinePrice {
-  std::string label;  // as the report writes it: "2/2.5", "-0/0.5", "-1"
-  double value = 0;   // the line: 2.25, -0.25, -1
+  double value = 0;  // the line: 2.25, -0.25, -1
   std::optional<double> first, second;
 };
 

@@ -15,7 +15,7 @@ ordered_json SideJson(const SidePrice& side) {
 ordered_json LinesJson(const std::vector<LinePrice>& rows, const LineMarket& sides) {
   ordered_json lines = ordered_json::array();
   for (const LinePrice& row : rows) {
-    lines.push_back({{"line", row.label},
+    lines.push_back({{"line", LineLabel(row.value)},
                      {"value", row.value},
                      {std::string(sides.firstKey), {{"price", PriceJson(row.first)}}},
                      {std::string(sides.secondKey), {{"price", PriceJson(row.second)}}}});

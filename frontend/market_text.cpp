@@ -34,7 +34,7 @@ void SideHeader(std::ostream& out) { fmt::print(out, "  {}{}{}\n", Padded("选�
 void LineRows(const std::vector<LinePrice>& rows, const LineMarket& sides, std::ostream& out) {
   fmt::print(out, "  {}{}{}\n", Padded("盘口", 12), Padded(sides.firstChinese, 24), sides.secondChinese);
   for (const LinePrice& row : rows) {
-    fmt::print(out, "  {}{:<24}{}\n", Padded(row.label, 12), PriceText(row.first), PriceText(row.second));
+    fmt::print(out, "  {}{:<24}{}\n", Padded(LineLabel(row.value), 12), PriceText(row.first), PriceText(row.second));
   }
 }
 

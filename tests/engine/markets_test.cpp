@@ -117,8 +117,7 @@ TEST(Markets, TwoWayLinesOfTheHandGridWithPushesAndSplitStakes) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.line.label, row.label);
-    EXPECT_EQ(row.line.value, LineValue(row.label));
+    EXPECT_EQ(LineLabel(row.line.value), row.label);
     ExpectPrice(row.line.first, row.first);
     ExpectPrice(row.line.second, row.second);
   }
@@ -281,7 +280,7 @@ TEST(Markets, LinePricesAgreeWithSettlingEveryScore) {
                    {"away team", prices.awayTotals, awayOver, awayUnder}};
     for (const auto& market : markets) {
       for (const LinePrice& row : market.rows) {
-        SCOPED_TRACE(std::string(market.market) + " " + row.label);
+        SCOPED_TRACE(std::string(market.market) + " " + LineLabel(row.value));
         ExpectPrice(row.first, SettledPrice(named.grid, row.value, market.first));
         ExpectPrice(row.second, SettledPrice(named.grid, row.value, market.second));
       }
@@ -298,7 +297,7 @@ TEST(Markets, LinePricesAgreeWithTheMarketModelsShares) {
     for (const auto& [market, rows] : {std::pair{Market::Total, &prices.totals},
                                        std::pair{Market::Handicap, &prices.handicaps}}) {
       for (const LinePrice& row : *rows) {
-        SCOPED_TRACE(row.label);
+        SCOPED_TRACE(row.value);
         const SideShares shares = LineShares(named.grid, market, row.value);
         ExpectPrice(row.first, price(shares.home));
         ExpectPrice(row.second, price(shares.away));
@@ -334,7 +333,7 @@ TEST(Markets, ReportedLinesAgreeWithTheRunsOwnGrid) {
       for (std::size_t i = 0; i < priced.size(); ++i) {
         const RankedRow& row = run.report.rows(market)[i];
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(priced[i].label, row.label);
+        EXPECT_EQ(LineLabel(priced[i].value), row.label);
         ASSERT_TRUE(priced[i].first && priced[i].second);
         // The report's texts hold 15 significant digits.
         const double scale = std::fmod(std::abs(row.value) * 2, 2) == 1 ? mass : 1;
@@ -388,7 +387,7 @@ TEST(Markets, AGridWithoutMassPricesNothing) {
   EXPECT_FALSE(prices.home.price);
   EXPECT_FALSE(prices.drawNoBetHome.price);
   for (const LinePrice& row : prices.handicaps) {
-    SCOPED_TRACE(row.label);
+    SCOPED_TRACE(row.value);
     EXPECT_FALSE(row.first);
     EXPECT_FALSE(row.second);
   }
