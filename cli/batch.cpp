@@ -43,7 +43,7 @@ class BatchWriter {
  public:
   BatchWriter(const Options& options, CsvRecord header, std::ostream& out)
       : m_options(options), m_header(std::move(header)), m_out(out) {
-    if (options.format == OutputFormat::Csv) m_out << CsvHeaderLine(m_header);
+    if (options.format == OutputFormat::Csv) m_out << CsvHeaderLine(m_header, options.markets);
   }
 
   void write(const CsvRecord& record, const MatchRun& run) {

@@ -7,6 +7,7 @@
 #include "engine/number_text.h"
 #include "frontend/batch_rows.h"
 #include "frontend/json_output.h"
+#include "frontend/market_columns.h"
 
 namespace {
 
@@ -65,9 +66,12 @@ CsvRecord ResultCells(const MatchRun& run) {
   return cells;
 }
 
-std::string CsvHeaderLine(const CsvRecord& header) {
+std::string CsvHeaderLine(const CsvRecord& header, const std::optional<MarketOptions>& markets) {
   CsvRecord line = header;
   for (std::string& name : ResultColumnNames()) line.push_back(std::move(name));
+  if (markets) {
+    for (std::string& name : MarketColumnNames(*markets)) line.push_back(std::move(name));
+  }
   return CsvLine(line) + '\n';
 }
 
@@ -75,6 +79,9 @@ std::string CsvResultLine(const CsvRecord& record, std::size_t width, const Matc
   CsvRecord line = record;
   line.resize(width);
   for (std::string& cell : ResultCells(run)) line.push_back(std::move(cell));
+  if (run.markets) {
+    for (std::string& cell : MarketCells(*run.markets)) line.push_back(std::move(cell));
+  }
   const CsvRecord beyond = CellsBeyondHeader(record, width);
   line.insert(line.end(), beyond.begin(), beyond.end());
   return CsvLine(line) + '\n';

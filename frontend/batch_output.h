@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "frontend/csv_reader.h"
@@ -17,13 +18,14 @@ CsvRecord ResultColumnNames();
 // message in the last cell; a cell the run never reached is empty.
 CsvRecord ResultCells(const MatchRun& run);
 
-// The CSV header: the input's header fields, then ResultColumnNames().
-std::string CsvHeaderLine(const CsvRecord& header);
+// The CSV header: the input's header fields, then ResultColumnNames(), then
+// the markets' columns when they are asked for (frontend/market_columns.h).
+std::string CsvHeaderLine(const CsvRecord& header, const std::optional<MarketOptions>& markets = std::nullopt);
 
 // One CSV row: the input fields unchanged (a short row is padded to the
 // header's width, so the result columns stay under their names), then
-// ResultCells(run); the cells of a row longer than the header that have no
-// name come last, after the message.
+// ResultCells(run), then the markets' cells if the run has them; the cells
+// of a row longer than the header that have no name come last.
 std::string CsvResultLine(const CsvRecord& record, std::size_t width, const MatchRun& run);
 
 // One JSON Lines row: the data row's number (from 1), its fields by header

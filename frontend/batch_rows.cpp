@@ -97,7 +97,9 @@ CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width) {
   return CsvRecord(record.begin() + static_cast<std::ptrdiff_t>(width), record.end());
 }
 
-MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
+namespace {
+
+MatchRun RunRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
   MatchRun run;
   try {
     if (record.size() != layout.width) {
@@ -123,4 +125,12 @@ MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Op
     run.error = error.what();
     return run;
   }
+}
+
+}  // namespace
+
+MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
+  MatchRun run = RunRow(record, layout, options);
+  if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);
+  return run;
 }

@@ -1,5 +1,7 @@
 #include "frontend/json_output.h"
 
+#include "frontend/market_json.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -96,6 +98,7 @@ ordered_json MatchJson(const MatchRun& run, bool withFit) {
   json["total"] = MarketJson(report, Market::Total);
   if (report.model) json["model"] = ModelJson(*report.model);
   json["report"] = report.reportLines;
+  if (run.markets) json["markets"] = MarketsJson(*run.markets);
   json["error"] = run.error ? ordered_json(*run.error) : ordered_json(nullptr);
   return json;
 }

@@ -77,6 +77,7 @@ Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds
   options.jobs = texts.has("--jobs") ? texts.whole("--jobs") : DefaultJobs();
   CheckFormat(texts, batch, options);
   options.model = ModelOptionsOf(texts, batch);
+  options.markets = MarketOptionsOf(texts);
   CheckMode(texts, odds, options);
   return options;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/conversion.h"
+#include "frontend/market_options.h"
 #include "frontend/model_options.h"
 #include "frontend/option_table.h"
 
@@ -29,6 +30,7 @@ struct Options {
   bool progress = true;  // a batch's progress bar, where a terminal shows it
   bool quiet = false;    // no progress bar and no summary of failed rows
   ModelOptions model;    // the market model, when any of its options is given
+  std::optional<MarketOptions> markets;  // markets priced beside the report, when asked for
 };
 
 // A precision as a text: a whole number from 3 to 7, all of the text.

@@ -14,7 +14,7 @@ const char* LevelOutcomeName(LevelOutcome outcome) {
 namespace {
 
 MatchRun Shown(const ConversionRequest& request, ConversionReport report) {
-  MatchRun run{request, std::move(report), std::nullopt};
+  MatchRun run{request, std::move(report), std::nullopt, std::nullopt};
   if (run.report.failure) run.error = ShownMessage(run.report.failure->message);
   return run;
 }
@@ -30,5 +30,7 @@ MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, 
 MatchRun RunOneMatch(const Options& options) {
   const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
   const ModelOptions& model = options.model;
-  return model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
+  MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
+  if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);
+  return run;
 }

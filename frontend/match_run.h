@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/market_options.h"
 #include "engine/conversion.h"
 #include "engine/conversion_report.h"
 #include "engine/market/market_conversion.h"
@@ -17,6 +18,8 @@ struct MatchRun {
   // be run at all (a cell too many, a bad precision), why not. Empty when
   // the run completed.
   std::optional<std::string> error;
+  // The markets priced from the run's grid, when they were asked for.
+  std::optional<MatchMarkets> markets;
 
   bool completed() const { return !error; }
 };

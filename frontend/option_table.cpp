@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/conversion.h"
+#include "engine/markets.h"
 #include "engine/number_text.h"
 #include "frontend/cells.h"
 
@@ -17,6 +18,7 @@ using K = OptionKind;
 
 constexpr std::string_view ModelGroup = "Market model (any of these replaces the window's method)";
 constexpr std::string_view BacktestGroup = "Backtest";
+constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
 
 // Kept in the order --help shows them. A row's Python keyword is taken by the
 // functions in `pythonCommands`.
@@ -75,6 +77,19 @@ const OptionRow Rows[] = {
      "ou, ah or ou,ah"},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
+    {"--markets", "", "markets", K::Names, Conversion, OneMatch, "LIST",
+     "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
+     "totals, handicaps, team_totals",
+     MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
+    {"--total-lines", "", "total_lines", K::Lines, Conversion, OneMatch, "LINES",
+     "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
+    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, OneMatch, "LINES",
+     "the home team's handicaps (default -3 to 3 every quarter; -0.75: home gives 0.75)", MarketsGroup, "", 0, 0,
+     ""},
+    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion, OneMatch, "LINES",
+     "each team's goal lines (default 0.5,1.5,2.5,3.5)", MarketsGroup, "", 0, 0, ""},
+    {"--correct-scores", "", "", K::Whole, Conversion, 0, "N",
+     "the N likeliest scores in text and csv (default 10; json lists every score)", MarketsGroup, "10", 1, 256, ""},
 };
 
 std::vector<std::string> Split(std::string_view text, char separator) {
@@ -177,6 +192,25 @@ double OptionTexts::line(std::string_view flag) const {
   } catch (const CellRefusal& refusal) {
     throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
   }
+}
+
+std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) const {
+  const std::string value = text(flag);
+  const std::vector<std::string> parts = Split(value, ',');
+  if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
+    throw OptionError(
+        fmt::format("{} needs whole, half or quarter lines such as 2,2.25,2.5, not '{}'", name(flag), value));
+  }
+  std::vector<double> lines;
+  lines.reserve(parts.size());
+  for (const std::string& part : parts) {
+    try {
+      lines.push_back(LineOfText(part, kind));
+    } catch (const CellRefusal& refusal) {
+      throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
+    }
+  }
+  return lines;
 }
 
 std::string OptionTexts::choice(std::string_view flag) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/market/market_model.h"
+#include "frontend/cells.h"
 
 // Every option of rara's front ends, each declared once: its command-line
 // flag, its Python keyword, how its text is read, its help and the commands
@@ -35,6 +36,7 @@ enum class OptionKind {
   Choice,       // one of the words in `choices`
   Names,        // `least` to `most` names, comma-separated, none empty
   Quote,        // LINE:FIRST:SECOND, a two-way market's line and prices
+  Lines,        // whole, half and quarter lines, comma-separated
 };
 
 struct OptionRow {
@@ -98,6 +100,10 @@ class OptionTexts {
   std::string choice(std::string_view flag) const;
   std::vector<std::string> names(std::string_view flag) const;
   TwoWayQuote quote(std::string_view flag) const;
+  // Each line of the list read by the one cell rule, as a `kind` line.
+  //   "--total-lines" "2,2.25,2/2.5" -> {2, 2.25, 2.25}
+  //   "--total-lines" "2,,3" -> throws "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"
+  std::vector<double> lines(std::string_view flag, LineKind kind) const;
 
   // A refusal of this option's text: "{name} must be {what}, not '{text}'".
   [[noreturn]] void refuse(std::string_view flag, std::string_view what) const;

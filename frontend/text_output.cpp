@@ -1,5 +1,7 @@
 #include "frontend/text_output.h"
 
+#include "frontend/market_text.h"
+
 #include <array>
 #include <string_view>
 
@@ -62,4 +64,5 @@ void WriteText(const MatchRun& run, bool detail, std::ostream& out) {
   for (std::size_t i = 0; i < rates.size() && *rates[i]; ++i) out << RateLabels[i] << **rates[i] << '\n';
   if (detail) WriteDetail(report, out);
   for (const std::string& line : report.reportLines) out << line << '\n';
+  if (run.markets) WriteMarketsText(*run.markets, out);
 }

@@ -53,6 +53,7 @@ std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
       }
       return value.cast<std::string>();
     case OptionKind::Names:
+    case OptionKind::Lines:
     case OptionKind::Quote: return PartsText(value, row);
     default: return NumberText(value, keyword.c_str());
   }

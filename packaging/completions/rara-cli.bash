@@ -6,7 +6,8 @@
 
 _rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
   --batch --columns -j --jobs -o --output --no-progress -q --quiet
-  --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns'
+  --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns
+  --markets --total-lines --handicap-lines --team-total-lines --correct-scores'
 
 _rara_cli_backtest_options='-h --help --columns --results --ah-columns --ou-columns --ou-line
   --by --edge -p --precision -w --water --margin --model --rho --fit-with --format
@@ -74,6 +75,14 @@ _rara_cli() {
       ;;
     --ou | --ah)
       return 0  # a quote: nothing to offer
+      ;;
+    --markets)
+      _rara_cli_offer 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals
+        handicaps team_totals'
+      return 0
+      ;;
+    --total-lines | --handicap-lines | --team-total-lines | --correct-scores)
+      return 0  # lines or a number: nothing to offer
       ;;
   esac
   # After "--" every word is an odds text, even one that starts with "-".

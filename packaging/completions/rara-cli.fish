@@ -28,6 +28,11 @@ complete -c rara-cli -n $main -l ah -x -d 'Handicap quote to fit to, LINE:HOME:A
 complete -c rara-cli -n $main -l ou-columns -x -d 'The over/under columns of --batch'
 complete -c rara-cli -n $main -l ou-line -x -d 'The line of --ou-columns OVER,UNDER'
 complete -c rara-cli -n $main -l ah-columns -x -d 'The handicap columns of --batch'
+complete -c rara-cli -n $main -l markets -x -a 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps team_totals' -d 'Also price these markets from the score grid'
+complete -c rara-cli -n $main -l total-lines -x -d 'The lines of the totals market'
+complete -c rara-cli -n $main -l handicap-lines -x -d "The home team's handicaps"
+complete -c rara-cli -n $main -l team-total-lines -x -d "Each team's goal lines"
+complete -c rara-cli -n $main -l correct-scores -x -d 'How many likeliest scores text and CSV show'
 
 complete -c rara-cli -n $backtest -s h -l help -d 'Print the usage and the options of backtest'
 complete -c rara-cli -n $backtest -l columns -x -d 'The home, draw and away odds columns'

@@ -28,6 +28,8 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
   const auto names = [](const OptionTexts& t, const char* f) { t.names(f); };
   const auto choice = [](const OptionTexts& t, const char* f) { t.choice(f); };
   const auto quote = [](const OptionTexts& t, const char* f) { t.quote(f); };
+  const auto totalLines = [](const OptionTexts& t, const char* f) { t.lines(f, LineKind::Total); };
+  const auto handicapLines = [](const OptionTexts& t, const char* f) { t.lines(f, LineKind::Handicap); };
   const struct {
     const char* flag;
     const char* text;
@@ -54,6 +56,13 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
       {"--ah", "-0.5/1:1.9:1.95", quote, ""},
       {"--ah", "-0.75:1.9", quote, "--ah needs LINE:HOME:AWAY, such as -0.75:1.95:1.9, not '-0.75:1.9'"},
       {"--ou", "2.5:1,9:1.9", quote, "--ou: '1,9' is not a valid floating point value"},
+      {"--total-lines", "2,2.25,2/2.5", totalLines, ""},
+      {"--total-lines", "2,,3", totalLines,
+       "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"},
+      {"--total-lines", "", totalLines, "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not ''"},
+      {"--team-total-lines", "-0.5", totalLines, "--team-total-lines: '-0.5' is not a goal line above 0 and below 30"},
+      {"--handicap-lines", "-0.5/1,-16", handicapLines, "--handicap-lines: '-16' is not a handicap from -15 to 15"},
+      {"--handicap-lines", "-0.5/1,-15", handicapLines, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.flag) + " " + row.text);
@@ -64,6 +73,12 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
     }
     EXPECT_EQ(Refusal(NameStyle::Keyword, row.flag, row.text, row.read), keywordRefusal);
   }
+}
+
+TEST(OptionTable, ALineListReadsEachLineByTheCellRule) {
+  OptionTexts texts(NameStyle::Flag);
+  texts.set("--handicap-lines", "-0.5/1, 2,0/0.5,-0");
+  EXPECT_EQ(texts.lines("--handicap-lines", LineKind::Handicap), (std::vector<double>{-0.75, 2, 0.25, 0}));
 }
 
 TEST(OptionTable, AnOptionNotGivenReadsAsItsDefault) {

@@ -37,6 +37,15 @@ SAME_AS_CLI = [
      ["--model", "dixon-coles", "--rho=-0.05", "--ah=-0.5/1:2.02:1.84", "2.1", "3.4", "3.6"]),
     (("3.1", "1.66", "5"), {"model": "poisson", "margin": "power"},
      ["--model", "poisson", "--margin", "power", "3.1", "1.66", "5"]),
+    # markets from the run's grid, a list keyword as a tuple, a list or a text
+    (("2.1", "3.4", "3.6"), {"markets": "all"}, ["--markets", "all", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"markets": ("match", "totals"), "total_lines": (2.25, "2/2.5", 3)},
+     ["--markets", "match,totals", "--total-lines", "2.25,2/2.5,3", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"markets": ["handicaps", "team_totals"], "handicap_lines": "-0.5/1,0",
+                             "team_total_lines": [1.5], "model": "dixon-coles"},
+     ["--markets", "handicaps,team_totals", "--handicap-lines", "-0.5/1,0", "--team-total-lines", "1.5",
+      "--model", "dixon-coles", "2.1", "3.4", "3.6"]),
+    (("3.1", "1.66", "5"), {"markets": "match"}, ["--markets", "match", "3.1", "1.66", "5"]),
 ]
 
 

@@ -1,0 +1,56 @@
+#include "frontend/market_options.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr const char* LineOptions[] = {"--total-lines", "--handicap-lines", "--team-total-lines", "--correct-scores"};
+
+std::string KnownNames() {
+  std::string names = "all";
+  for (MarketKind kind : MarketKinds) names += fmt::format(", {}", MarketKindName(kind));
+  return names;
+}
+
+MarketSelection SelectionOf(const OptionTexts& texts) {
+  MarketSelection selection;
+  for (const std::string& name : texts.names("--markets")) {
+    if (name == "all") {
+      for (MarketKind kind : MarketKinds) selection.add(kind);
+    } else if (const std::optional<MarketKind> kind = MarketKindNamed(name)) {
+      selection.add(*kind);
+    } else {
+      throw OptionError(fmt::format("{}: '{}' is not a market; the markets are {}", texts.name("--markets"), name,
+                                    KnownNames()));
+    }
+  }
+  return selection;
+}
+
+}  // namespace
+
+std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts) {
+  if (!texts.has("--markets")) {
+    for (const char* option : LineOptions) {
+      if (texts.has(option)) {
+        throw OptionError(fmt::format("{} needs {}", texts.name(option), texts.name("--markets")));
+      }
+    }
+    return std::nullopt;
+  }
+  MarketOptions options;
+  options.selection = SelectionOf(texts);
+  if (texts.has("--total-lines")) options.lines.totals = texts.lines("--total-lines", LineKind::Total);
+  if (texts.has("--handicap-lines")) options.lines.handicaps = texts.lines("--handicap-lines", LineKind::Handicap);
+  if (texts.has("--team-total-lines")) {
+    options.lines.teamTotals = texts.lines("--team-total-lines", LineKind::Total);
+  }
+  options.correctScores = texts.whole("--correct-scores");
+  return options;
+}
+
+MatchMarkets MarketsOfRun(const ConversionReport& report, const MarketOptions& asked) {
+  MatchMarkets markets{asked, std::nullopt};
+  if (const std::optional<ModelGrid> grid = ScoreGridOfRun(report)) markets.prices = PriceMarkets(*grid, asked.lines);
+  return markets;
+}

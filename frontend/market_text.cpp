@@ -1,0 +1,93 @@
+#include "frontend/market_text.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+
+#include "frontend/market_sides.h"
+
+namespace {
+
+// The report's own heading, with the market's name in it.
+void Heading(std::string_view name, std::ostream& out) {
+  fmt::print(out, "------------------{}---------------------------\n", name);
+}
+
+std::string PriceText(const std::optional<double>& price) { return price ? fmt::format("{:.6g}", *price) : "-"; }
+
+// Chinese is two columns wide on a terminal but three bytes in UTF-8, so
+// the padding is counted by hand: each name gets `width` columns.
+std::string Padded(std::string_view name, int width) {
+  int columns = 0;
+  for (unsigned char c : name) columns += (c & 0xC0) == 0x80 ? 0 : (c >= 0x80 ? 2 : 1);
+  return std::string(name) + std::string(std::max(1, width - columns), ' ');
+}
+
+void SideRow(std::string_view name, const SidePrice& side, std::ostream& out) {
+  fmt::print(out, "  {}{:<24.6g}{}\n", Padded(name, 12), side.probability, PriceText(side.price));
+}
+
+void SideHeader(std::ostream& out) { fmt::print(out, "  {}{}{}\n", Padded("选项", 12), Padded("概率", 24), "赔率"); }
+
+void LineRows(const std::vector<LinePrice>& rows, const LineMarket& sides, std::ostream& out) {
+  fmt::print(out, "  {}{}{}\n", Padded("盘口", 12), Padded(sides.firstChinese, 24), sides.secondChinese);
+  for (const LinePrice& row : rows) {
+    fmt::print(out, "  {}{:<24}{}\n", Padded(LineLabel(row.value), 12), PriceText(row.first), PriceText(row.second));
+  }
+}
+
+std::string MarginName(int difference) {
+  if (difference == 0) return "平局";
+  return fmt::format("{}{}球", difference > 0 ? "主胜" : "客胜", std::abs(difference));
+}
+
+void WriteMarket(const MatchMarkets& markets, MarketKind kind, std::ostream& out) {
+  const MarketPrices& prices = *markets.prices;
+  for (const OneWayMarket& market : OneWayMarkets) {
+    if (market.kind != kind) continue;
+    Heading(market.chinese, out);
+    SideHeader(out);
+    for (const SideName& side : market.used()) SideRow(side.chinese, prices.*side.side, out);
+    return;
+  }
+  switch (kind) {
+    case MarketKind::CorrectScore: {
+      Heading("波胆", out);
+      SideHeader(out);
+      const auto shown = std::min<std::size_t>(prices.correctScores.size(), markets.asked.correctScores);
+      for (std::size_t i = 0; i < shown; ++i) {
+        const ScorePrice& score = prices.correctScores[i];
+        SideRow(fmt::format("{}-{}", score.home, score.away), score.side, out);
+      }
+      return;
+    }
+    case MarketKind::WinningMargin:
+      Heading("净胜球", out);
+      SideHeader(out);
+      for (const MarginPrice& margin : prices.margins) SideRow(MarginName(margin.difference), margin.side, out);
+      return;
+    case MarketKind::Totals:
+      Heading("大小球", out);
+      return LineRows(prices.totals, TotalSides, out);
+    case MarketKind::Handicaps:
+      Heading("让球", out);
+      return LineRows(prices.handicaps, HandicapSides, out);
+    case MarketKind::TeamTotals:
+      Heading("主队进球", out);
+      LineRows(prices.homeTotals, TotalSides, out);
+      Heading("客队进球", out);
+      return LineRows(prices.awayTotals, TotalSides, out);
+    default: return;  // the one-way markets, written above
+  }
+}
+
+}  // namespace
+
+void WriteMarketsText(const MatchMarkets& markets, std::ostream& out) {
+  if (!markets.prices) return;
+  for (MarketKind kind : MarketKinds) {
+    if (markets.asked.selection.has(kind)) WriteMarket(markets, kind, out);
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ostream>
+
+#include "frontend/market_options.h"
+
+// The markets asked for as readable blocks after the report, each under a
+// heading in the report's style, in the order of MarketKinds. Every side
+// shows its probability and fair price to six significant digits (JSON and
+// CSV carry every digit), "-" for a side that cannot win;
+// correct scores show the --correct-scores likeliest. A failed run, which
+// priced nothing, prints nothing here.
+void WriteMarketsText(const MatchMarkets& markets, std::ostream& out);
