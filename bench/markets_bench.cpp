@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_cases.h"
-#include "engine/markets.h"
+#include "engine/market/markets.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/markets.h"
+#include "engine/market/markets.h"
 #include "frontend/option_table.h"
 
 // rara-cli's options for the markets priced beside the report, from the

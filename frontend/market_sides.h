@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/markets.h"
+#include "engine/market/markets.h"
 
 // The names of the markets' sides, once for every writer: the JSON key (also
 // the CSV column's middle part) and the Chinese the text output shows.

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/conversion.h"
-#include "engine/markets.h"
+#include "engine/market/markets.h"
 #include "engine/number_text.h"
 #include "frontend/cells.h"
 

@@ -1,4 +1,4 @@
-#include "engine/markets.h"
+#include "engine/market/markets.h"
 
 #include <gtest/gtest.h>
 
