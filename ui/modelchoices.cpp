@@ -13,17 +13,24 @@
 
 namespace {
 
-// What the page calls each part of a two-way quote, and the range of its line.
+// What the page calls a quote and each of its inputs, and the range of its
+// line.
 struct QuoteInput {
-  const char* flag;              // the option the quote becomes
-  const char* market;            // 大小球, 让球
-  std::array<const char*, 3> parts;  // the line's and the two prices' names
-  double lowest, highest;        // the line's range
+  const char* market;                // 大小球, 让球: the quote as a whole
+  std::array<const char*, 3> names;  // each input as a message names it
+  std::array<const char*, 3> labels;  // each input as its label on the page
+  double lowest, highest;            // the line's range
   bool lowestIncluded;
 };
 
-const QuoteInput TotalInput = {"--ou", "大小球", {"盘口", "大球赔率", "小球赔率"}, 0, 2.0 * GoalLimit, false};
-const QuoteInput HandicapInput = {"--ah", "让球", {"主队盘口", "主队赔率", "客队赔率"}, -GoalLimit, GoalLimit, true};
+const QuoteInput TotalInput = {
+    "大小球", {"大小球盘口", "大球赔率", "小球赔率"}, {"盘口", "大球", "小球"}, 0, 2.0 * GoalLimit, false};
+const QuoteInput HandicapInput = {"让球",
+                                  {"让球盘口", "让球主队赔率", "让球客队赔率"},
+                                  {"主队盘口", "主队", "客队"},
+                                  -GoalLimit,
+                                  GoalLimit,
+                                  true};
 
 [[noreturn]] void Refuse(std::string message) { throw ModelInputError(message); }
 
@@ -31,13 +38,12 @@ const QuoteInput HandicapInput = {"--ah", "让球", {"主队盘口", "主队赔�
 // quarter label, within the market's range.
 void CheckLine(const QuoteInput& input, const std::string& text) {
   const std::optional<double> line = LineFromText(text);
-  if (!line) Refuse(fmt::format("{}{}必须是0.25的倍数（如2.5、2.75或2.5/3）", input.market, input.parts[0]));
-  const bool aboveLowest = input.lowestIncluded ? *line >= input.lowest : *line > input.lowest;
-  if (input.lowestIncluded && !(aboveLowest && *line <= input.highest)) {
-    Refuse(fmt::format("{}{}必须在{}到{}之间", input.market, input.parts[0], input.lowest, input.highest));
+  if (!line) Refuse(fmt::format("{}必须是0.25的倍数（如2.5、2.75或2.5/3）", input.names[0]));
+  if (input.lowestIncluded && !(*line >= input.lowest && *line <= input.highest)) {
+    Refuse(fmt::format("{}必须在{}到{}之间", input.names[0], input.lowest, input.highest));
   }
-  if (!input.lowestIncluded && !(aboveLowest && *line < input.highest)) {
-    Refuse(fmt::format("{}{}必须大于{}且小于{}", input.market, input.parts[0], input.lowest, input.highest));
+  if (!input.lowestIncluded && !(*line > input.lowest && *line < input.highest)) {
+    Refuse(fmt::format("{}必须大于{}且小于{}", input.names[0], input.lowest, input.highest));
   }
 }
 
@@ -45,7 +51,7 @@ void CheckPrice(const QuoteInput& input, int part, const std::string& text) {
   try {
     PriceOfText(text);
   } catch (const CellRefusal&) {
-    Refuse(fmt::format("{}{}必须是大于1的数", input.market, input.parts[part]));
+    Refuse(fmt::format("{}必须是大于1的数", input.names[part]));
   }
 }
 
@@ -54,8 +60,8 @@ std::optional<std::string> QuoteText(const QuoteInput& input, const std::array<s
   const int empty = static_cast<int>(texts[0].empty()) + texts[1].empty() + texts[2].empty();
   if (empty == 3) return std::nullopt;
   if (empty > 0) {
-    Refuse(fmt::format("{}报价不完整：{}、{}、{}要么都填，要么都空", input.market, input.parts[0], input.parts[1],
-                       input.parts[2]));
+    Refuse(fmt::format("{}报价不完整：{}、{}、{}要么都填，要么都空", input.market, input.labels[0], input.labels[1],
+                       input.labels[2]));
   }
   CheckLine(input, texts[0]);
   CheckPrice(input, 1, texts[1]);

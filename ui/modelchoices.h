@@ -56,5 +56,6 @@ constexpr double LowestRho = -1, HighestRho = 1;
 //   rho "2" with Dixon–Coles          -> "ρ必须在-1到1之间"
 //   total {"2.3", "1.9", "1.95"}      -> "大小球盘口必须是0.25的倍数（如2.5、2.75或2.5/3）"
 //   total {"2.5", "1", "1.95"}        -> "大球赔率必须是大于1的数"
-//   handicap {"-0.5", "", "1.9"}      -> "让球报价不完整：盘口、主队、客队要么都填，要么都空"
+//   handicap {"-16", "1.9", "1.9"}    -> "让球盘口必须在-15到15之间"
+//   handicap {"-0.5", "", "1.9"}      -> "让球报价不完整：主队盘口、主队、客队要么都填，要么都空"
 Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& main);
