@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +27,9 @@ void runModelPage(TForm1& window) {
   const char* quote[] = {"2.5", "1.9", "1.95"};
   for (int i = 0; i < 3; ++i) page->totalEdits[i]->setText(quote[i]);
   QTest::mouseClick(page->runButton, Qt::LeftButton);
+  // The head of the block: the inputs used and the fit, which the results
+  // page of the main window does not show.
+  page->output->verticalScrollBar()->setValue(0);
 }
 
 }  // namespace
