@@ -24,6 +24,8 @@ QLineEdit* quoteEdit(const char* name, QWidget* parent) {
   return edit;
 }
 
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 QLabel* label(const char* text, QWidget* parent) {
   auto* caption = new QLabel(text, parent);
   caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -78,15 +80,17 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
 void ModelPage::buildChoices() {
   marginBox = new QComboBox(this);
   marginBox->setObjectName("marginBox");
-  for (const ModelChoice& choice : MarginChoices()) marginBox->addItem(QString::fromUtf8(choice.caption.data(), choice.caption.size()));
+  for (const ModelChoice& choice : MarginChoices()) marginBox->addItem(fromView(choice.caption));
   modelBox = new QComboBox(this);
   modelBox->setObjectName("modelBox");
-  for (const ModelChoice& choice : ScoreModelChoices()) modelBox->addItem(QString::fromUtf8(choice.caption.data(), choice.caption.size()));
+  for (const ModelChoice& choice : ScoreModelChoices()) modelBox->addItem(fromView(choice.caption));
   rhoEdit = new QLineEdit(this);
   rhoEdit->setObjectName("rhoEdit");
   rhoEdit->setPlaceholderText("自动");
   // ρ is Dixon–Coles' own correction: Poisson has none to set.
-  const auto followModel = [this] { rhoEdit->setEnabled(ScoreModelChoices().at(modelBox->currentIndex()).word == "dixon-coles"); };
+  const auto followModel = [this] {
+    rhoEdit->setEnabled(ScoreModelChoices().at(modelBox->currentIndex()).word == "dixon-coles");
+  };
   connect(modelBox, &QComboBox::currentIndexChanged, this, followModel);
   followModel();
 }

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -235,8 +236,8 @@ void TestModelPage::runEqualsCliText() {
   QCOMPARE(lines[0], QString("—— 模型计算 ——"));
   QCOMPARE(lines[1], QString("主胜 %1  平局 %2  客胜 %3  总水 %4").arg(odds[0], odds[1], odds[2], water));
   QCOMPARE(lines[2], choicesLine);
-  QCOMPARE(lines[3].startsWith(total.isEmpty() ? "大小球：无" : "大小球：" + total[0].trimmed()), true);
-  QCOMPARE(lines[4].startsWith(handicap.isEmpty() ? "让球：无" : "让球：" + handicap[0].trimmed()), true);
+  QVERIFY(lines[3].startsWith(total.isEmpty() ? "大小球：无" : "大小球：" + total[0].trimmed()));
+  QVERIFY(lines[4].startsWith(handicap.isEmpty() ? "让球：无" : "让球：" + handicap[0].trimmed()));
   QCOMPARE(lines[5], QString::asprintf("期望进球：主 %.4f  客 %.4f  ρ %.4f", cli.model->homeExpectation,
                                        cli.model->awayExpectation, cli.model->rho));
   QCOMPARE(lines[6], QString("残差（模型减市场）："));
