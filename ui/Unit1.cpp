@@ -12,6 +12,7 @@
 #include "ui/application.h"
 #include "ui/calcedit.h"
 #include "ui/memobox.h"
+#include "ui/modelpage.h"
 #include "ui/precisionbox.h"
 #include "ui/ratedisplay.h"
 #include "ui/shadowlabel.h"
@@ -132,6 +133,9 @@ void TForm1::buildPages() {
   }
   PageControl1->addTab(TabSheet1, "结果");
   PageControl1->addTab(TabSheet2, "说明");
+  TabSheet3 = new ModelPage([this] { return request(); });
+  TabSheet3->setObjectName("TabSheet3");
+  PageControl1->addTab(TabSheet3, "模型");
   PageControl1->setCurrentWidget(TabSheet2);
 }
 
@@ -155,15 +159,20 @@ void TForm1::AppendReportLine(std::string line) { Memo1->Add(QString::fromStdStr
 // handler, so that no exception ever crosses Qt's event dispatch.
 void TForm1::Button1Click() {
   PageControl1->setCurrentIndex(0);
-  ConversionRequest request;
-  request.homeOddsText = es->text().toStdString();
-  request.drawOddsText = ep->text().toStdString();
-  request.awayOddsText = ef->text().toStdString();
-  request.precision = ejqd->value();
-  request.totalWaterText = ezs->text().toStdString();
-  const ConversionReport report = RunConversion(request);
+  const ConversionReport report = RunConversion(request());
   DeliverReport(report, *this);
   if (report.failure) showFailure(QString::fromStdString(report.failure->message));
+}
+
+// The five inputs as a run reads them; the 模型 page reads them too.
+ConversionRequest TForm1::request() const {
+  ConversionRequest read;
+  read.homeOddsText = es->text().toStdString();
+  read.drawOddsText = ep->text().toStdString();
+  read.awayOddsText = ef->text().toStdString();
+  read.precision = ejqd->value();
+  read.totalWaterText = ezs->text().toStdString();
+  return read;
 }
 
 // Through the application's error display, captioned with its title; a

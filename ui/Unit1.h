@@ -8,6 +8,7 @@
 
 class CalcEdit;
 class MemoBox;
+class ModelPage;
 class PrecisionBox;
 class QGroupBox;
 class QPushButton;
@@ -39,6 +40,8 @@ class TForm1 : public QWidget, public ConversionResult {
   QTabWidget* PageControl1;
   QWidget *TabSheet1, *TabSheet2;
   MemoBox *Memo1, *Memo2;
+  // The third page, 模型: the market model on this window's inputs.
+  ModelPage* TabSheet3;
 
   void ShowReturnRate(std::string text) override;
   void ShowHomeRate(std::string text) override;
@@ -54,6 +57,7 @@ class TForm1 : public QWidget, public ConversionResult {
 
  private:
   void showFailure(const QString& message);
+  ConversionRequest request() const;
   void buildGroupBox();
   void buildPages();
   void orderTabs();

@@ -25,6 +25,8 @@ void Application::showException(const QString& message) {
   m_errorDisplay(messageText(message), m_title);
 }
 
+void Application::showError(const QString& text) { m_errorDisplay(text, m_title); }
+
 QString Application::messageText(const QString& message) {
   return QString::fromStdString(ShownMessage(message.toStdString()));
 }

@@ -44,6 +44,11 @@ class Application : public QApplication {
   //   "done." -> "done."   "why?" -> "why?."   "(x)" -> "(x)"   "" -> ""
   static QString messageText(const QString& message);
 
+  // Shows `text` through the error display as it is: for messages written
+  // as whole sentences of their own, such as the 模型 page's Chinese ones,
+  // which a "." would spoil.
+  void showError(const QString& text);
+
   // The box the default error display shows: the critical icon, one OK
   // button, modal for the whole application, over `parent` (the active
   // window, so the box appears on its monitor).

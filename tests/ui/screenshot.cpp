@@ -1,25 +1,55 @@
-// Saves a picture of the window after one press of 计算 with the first
-// inputs: rara_screenshot FILE.png. Run it on a real X server (Xvfb) so that
-// the installed fonts draw the captions.
+// Saves a picture of the window: rara_screenshot FILE.png takes it after one
+// press of 计算 with the first inputs; rara_screenshot --model FILE.png takes
+// the 模型 page after one run of the market model, with Dixon–Coles and an
+// over/under quote. Run it on a real X server (Xvfb) so that the installed
+// fonts draw the captions.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/modelpage.h"
+
+namespace {
+
+void runModelPage(TForm1& window) {
+  ModelPage* page = window.TabSheet3;
+  window.PageControl1->setCurrentWidget(page);
+  page->modelBox->setCurrentIndex(1);
+  const char* quote[] = {"2.5", "1.9", "1.95"};
+  for (int i = 0; i < 3; ++i) page->totalEdits[i]->setText(quote[i]);
+  QTest::mouseClick(page->runButton, Qt::LeftButton);
+  // The head of the block: the inputs used and the fit, which the results
+  // page of the main window does not show.
+  page->output->verticalScrollBar()->setValue(0);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   Application application(argc, argv);
   application.setTitle("rara");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: rara_screenshot FILE.png\n");
+  const bool model = argc == 3 && std::strcmp(argv[1], "--model") == 0;
+  if (argc != 2 && !model) {
+    std::fprintf(stderr, "usage: rara_screenshot [--model] FILE.png\n");
     return 2;
   }
   TForm1 window;
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  QTest::mouseClick(window.Button1, Qt::LeftButton);
+  if (model) {
+    runModelPage(window);
+  } else {
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+  }
   QTest::qWait(200);
-  return window.grab().save(argv[1]) ? 0 : 1;
+  return window.grab().save(argv[argc - 1]) ? 0 : 1;
 }

@@ -1,0 +1,366 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "frontend/match_options.h"
+#include "frontend/match_run.h"
+#include "frontend/option_table.h"
+#include "frontend/text_output.h"
+#include "tests/ui/test_main.h"
+#include "ui/Unit1.h"
+#include "ui/calcedit.h"
+#include "ui/memobox.h"
+#include "ui/modelpage.h"
+#include "ui/ratedisplay.h"
+
+namespace {
+
+// rara-cli's run of one match for the same odds and flags, through the
+// option table as the command line reads them: its text output and what it
+// fitted.
+struct CliRun {
+  QStringList lines;
+  std::optional<MarketModelResult> model;
+  std::optional<std::string> error;
+};
+
+CliRun runCli(const QStringList& odds, const QString& water, const QStringList& flags) {
+  OptionTexts texts(NameStyle::Flag);
+  texts.set("--water", water.toStdString());
+  for (int i = 0; i + 1 < flags.size(); i += 2) texts.set(flags[i].toStdString(), flags[i + 1].toStdString());
+  const Options options =
+      OptionsOf(texts, {odds[0].toStdString(), odds[1].toStdString(), odds[2].toStdString()});
+  const MatchRun run = RunOneMatch(options);
+  std::ostringstream out;
+  WriteText(run, false, out);
+  QStringList lines = QString::fromStdString(out.str()).split('\n');
+  lines.removeLast();  // after the last line break
+  return {lines, run.report.model, run.error};
+}
+
+Application* application() { return static_cast<Application*>(QApplication::instance()); }
+
+using Quote = QStringList;  // line and two prices; empty for no quote
+
+}  // namespace
+
+class TestModelPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void pageBesideTheOthers();
+  void choices_data();
+  void choices();
+  void startsEmpty();
+  void rhoFollowsModel_data();
+  void rhoFollowsModel();
+  void runEqualsCliText_data();
+  void runEqualsCliText();
+  void runsStackUp();
+  void inputError_data();
+  void inputError();
+  void engineFailure_data();
+  void engineFailure();
+  void fitsFirstSizeAndGrows();
+
+ private:
+  void fill(int margin, int model, const QString& rho, const Quote& total, const Quote& handicap);
+  QStringList outputLines() const;
+
+  std::unique_ptr<TForm1> m_form;
+  ModelPage* m_page = nullptr;
+  struct Shown {
+    QString text, caption;
+  };
+  std::vector<Shown> m_shown;
+};
+
+void TestModelPage::init() {
+  m_shown.clear();
+  application()->setErrorDisplay(
+      [this](const QString& text, const QString& caption) { m_shown.push_back({text, caption}); });
+  m_form = std::make_unique<TForm1>();
+  m_form->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+  m_page = m_form->findChild<ModelPage*>("TabSheet3");
+  QVERIFY(m_page != nullptr);
+  m_form->PageControl1->setCurrentWidget(m_page);
+}
+
+void TestModelPage::cleanup() { m_form.reset(); }
+
+void TestModelPage::fill(int margin, int model, const QString& rho, const Quote& total, const Quote& handicap) {
+  m_page->marginBox->setCurrentIndex(margin);
+  m_page->modelBox->setCurrentIndex(model);
+  m_page->rhoEdit->setText(rho);
+  for (int i = 0; i < 3; ++i) {
+    m_page->totalEdits[i]->setText(total.isEmpty() ? QString() : total[i]);
+    m_page->handicapEdits[i]->setText(handicap.isEmpty() ? QString() : handicap[i]);
+  }
+}
+
+QStringList TestModelPage::outputLines() const {
+  QStringList lines = m_page->output->toPlainText().split('\n');
+  if (lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// The third tab, after the two the window always had; the window still
+// opens on the instructions.
+void TestModelPage::pageBesideTheOthers() {
+  TForm1 fresh;
+  QCOMPARE(fresh.PageControl1->count(), 3);
+  QCOMPARE(fresh.PageControl1->tabText(2), QString("模型"));
+  QCOMPARE(fresh.PageControl1->widget(2), static_cast<QWidget*>(fresh.TabSheet3));
+  QCOMPARE(fresh.PageControl1->currentWidget(), fresh.TabSheet2);
+}
+
+void TestModelPage::choices_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QStringList>("items");
+  QTest::newRow("margin") << "marginBox" << QStringList{"比例", "加法", "幂", "赔率比", "Shin"};
+  QTest::newRow("model") << "modelBox" << QStringList{"泊松", "Dixon–Coles"};
+}
+
+// Fixed lists, the first item chosen: the defaults rara-cli has too.
+void TestModelPage::choices() {
+  QFETCH(QString, box);
+  QFETCH(QStringList, items);
+  auto* combo = m_page->findChild<QComboBox*>(box);
+  QVERIFY(combo != nullptr);
+  QStringList shown;
+  for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+  QCOMPARE(shown, items);
+  QCOMPARE(combo->currentIndex(), 0);
+  QVERIFY(!combo->isEditable());
+}
+
+void TestModelPage::startsEmpty() {
+  QCOMPARE(m_page->rhoEdit->text(), QString());
+  QCOMPARE(m_page->rhoEdit->placeholderText(), QString("自动"));
+  for (QLineEdit* edit : m_page->totalEdits) QCOMPARE(edit->text(), QString());
+  for (QLineEdit* edit : m_page->handicapEdits) QCOMPARE(edit->text(), QString());
+  QCOMPARE(m_page->runButton->text(), QString("模型计算"));
+  QVERIFY(m_page->output->isReadOnly());
+  QCOMPARE(m_page->output->toPlainText(), QString());
+}
+
+void TestModelPage::rhoFollowsModel_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("poisson has no rho") << 0 << false;
+  QTest::newRow("dixon-coles takes one") << 1 << true;
+}
+
+void TestModelPage::rhoFollowsModel() {
+  QFETCH(int, model);
+  QFETCH(bool, enabled);
+  m_page->modelBox->setCurrentIndex(1 - model);
+  m_page->modelBox->setCurrentIndex(model);
+  QCOMPARE(m_page->rhoEdit->isEnabled(), enabled);
+}
+
+void TestModelPage::runEqualsCliText_data() {
+  QTest::addColumn<QStringList>("odds");
+  QTest::addColumn<QString>("water");
+  QTest::addColumn<int>("margin");
+  QTest::addColumn<int>("model");
+  QTest::addColumn<QString>("rho");
+  QTest::addColumn<Quote>("total");
+  QTest::addColumn<Quote>("handicap");
+  QTest::addColumn<QString>("choicesLine");
+  QTest::addColumn<QStringList>("flags");
+
+  const QStringList first = {"1.22", "5.35", "12.29"};
+  QTest::newRow("defaults") << first << "3.9" << 0 << 0 << "" << Quote() << Quote()
+                            << "去水：比例  模型：泊松  ρ：不用"
+                            << QStringList{"--margin", "proportional", "--model", "poisson"};
+  QTest::newRow("shin, dixon-coles, fitted rho, over/under")
+      << first << "3.9" << 4 << 1 << "" << Quote{"2.5", "1.9", "1.95"} << Quote()
+      << "去水：Shin  模型：Dixon–Coles  ρ：自动"
+      << QStringList{"--margin", "shin", "--model", "dixon-coles", "--ou", "2.5:1.9:1.95"};
+  QTest::newRow("power, fixed rho, handicap")
+      << QStringList{"2.1", "3.4", "3.6"} << "4" << 2 << 1 << "-0.1" << Quote() << Quote{"-0.25", "1.9", "1.95"}
+      << "去水：幂  模型：Dixon–Coles  ρ：-0.1"
+      << QStringList{"--margin", "power", "--model", "dixon-coles", "--rho", "-0.1", "--ah", "-0.25:1.9:1.95"};
+  QTest::newRow("odds-ratio, both quotes as labels")
+      << first << "3.9" << 3 << 0 << "" << Quote{"2.5/3", "1.85", "2"} << Quote{"-1/1.5", "2", "1.85"}
+      << "去水：赔率比  模型：泊松  ρ：不用"
+      << QStringList{"--margin", "odds-ratio", "--model", "poisson", "--ou", "2.5/3:1.85:2", "--ah", "-1/1.5:2:1.85"};
+  QTest::newRow("poisson drops a rho left from dixon-coles")
+      << first << "3.9" << 1 << 0 << "1.5" << Quote() << Quote() << "去水：加法  模型：泊松  ρ：不用"
+      << QStringList{"--margin", "additive", "--model", "poisson"};
+  QTest::newRow("blanks around a quote")
+      << first << "3.9" << 0 << 1 << " -0.2 " << Quote{" 2.5", "1.9 ", " 1.95 "} << Quote()
+      << "去水：比例  模型：Dixon–Coles  ρ：-0.2"
+      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.2", "--ou", "2.5:1.9:1.95"};
+}
+
+// The block: the inputs used, the fit, then exactly what rara-cli prints
+// for the same options. The main window's own controls stay as they were.
+void TestModelPage::runEqualsCliText() {
+  QFETCH(QStringList, odds);
+  QFETCH(QString, water);
+  QFETCH(int, margin);
+  QFETCH(int, model);
+  QFETCH(QString, rho);
+  QFETCH(Quote, total);
+  QFETCH(Quote, handicap);
+  QFETCH(QString, choicesLine);
+  QFETCH(QStringList, flags);
+  CalcEdit* inputs[] = {m_form->es, m_form->ep, m_form->ef};
+  for (int i = 0; i < 3; ++i) inputs[i]->setValue(odds[i].toDouble());
+  m_form->ezs->setValue(water.toDouble());
+  fill(margin, model, rho, total, handicap);
+
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+
+  const CliRun cli = runCli(odds, water, flags);
+  QVERIFY(!cli.error);
+  QVERIFY(cli.model.has_value());
+  QCOMPARE(cli.lines.size(), 14);  // four rates and ten report lines
+  QVERIFY(m_shown.empty());
+  const QStringList lines = outputLines();
+  QCOMPARE(lines.mid(lines.size() - cli.lines.size()), cli.lines);
+  QCOMPARE(lines[0], QString("—— 模型计算 ——"));
+  QCOMPARE(lines[1], QString("主胜 %1  平局 %2  客胜 %3  总水 %4").arg(odds[0], odds[1], odds[2], water));
+  QCOMPARE(lines[2], choicesLine);
+  QVERIFY(lines[3].startsWith(total.isEmpty() ? "大小球：无" : "大小球：" + total[0].trimmed()));
+  QVERIFY(lines[4].startsWith(handicap.isEmpty() ? "让球：无" : "让球：" + handicap[0].trimmed()));
+  QCOMPARE(lines[5], QString::asprintf("期望进球：主 %.4f  客 %.4f  ρ %.4f", cli.model->homeExpectation,
+                                       cli.model->awayExpectation, cli.model->rho));
+  QCOMPARE(lines[6], QString("残差（模型减市场）："));
+  QVERIFY(lines[7].startsWith("  胜平负 "));
+  QCOMPARE(lines.filter(QRegularExpression("^  大小球 ")).size(), total.isEmpty() ? 0 : 1);
+  QCOMPARE(lines.filter(QRegularExpression("^  让球 ")).size(), handicap.isEmpty() ? 0 : 1);
+
+  QCOMPARE(m_form->Memo1->toPlainText(), QString());
+  QCOMPARE(m_form->efh->text(), QString());
+  QCOMPARE(m_form->PageControl1->currentWidget(), static_cast<QWidget*>(m_page));
+}
+
+// Each press appends its own block; the first stays above it.
+void TestModelPage::runsStackUp() {
+  fill(4, 1, "", {"2.5", "1.9", "1.95"}, {});
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  const QStringList once = outputLines();
+  QVERIFY(once.size() > 14);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QCOMPARE(outputLines(), once + QStringList{""} + once);
+}
+
+void TestModelPage::inputError_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<QString>("rho");
+  QTest::addColumn<Quote>("total");
+  QTest::addColumn<Quote>("handicap");
+  QTest::addColumn<QString>("message");
+
+  const Quote ou = {"2.5", "1.9", "1.95"};
+  const QString quarter = "必须是0.25的倍数（如2.5、2.75或2.5/3）";
+  QTest::newRow("total line not a quarter") << 0 << "" << Quote{"2.3", "1.9", "1.95"} << Quote()
+                                           << "大小球盘口" + quarter;
+  QTest::newRow("total line not a number") << 0 << "" << Quote{"x", "1.9", "1.95"} << Quote()
+                                          << "大小球盘口" + quarter;
+  QTest::newRow("total line 0") << 0 << "" << Quote{"0", "1.9", "1.95"} << Quote()
+                                << "大小球盘口必须大于0且小于30";
+  QTest::newRow("total line 30") << 0 << "" << Quote{"30", "1.9", "1.95"} << Quote()
+                                 << "大小球盘口必须大于0且小于30";
+  QTest::newRow("over price 1") << 0 << "" << Quote{"2.5", "1", "1.95"} << Quote() << "大球赔率必须是大于1的数";
+  QTest::newRow("under price text") << 0 << "" << Quote{"2.5", "1.9", "1,95"} << Quote()
+                                    << "小球赔率必须是大于1的数";
+  QTest::newRow("total quote half given") << 0 << "" << Quote{"2.5", "", "1.95"} << Quote()
+                                          << "大小球报价不完整：盘口、大球、小球要么都填，要么都空";
+  QTest::newRow("handicap line not a quarter") << 0 << "" << Quote() << Quote{"-0.3", "1.9", "1.95"}
+                                              << "让球盘口" + quarter;
+  QTest::newRow("handicap line beyond 15") << 0 << "" << Quote() << Quote{"-15.5", "1.9", "1.95"}
+                                          << "让球盘口必须在-15到15之间";
+  QTest::newRow("home price 0.9") << 0 << "" << Quote() << Quote{"-0.5", "0.9", "1.95"}
+                                  << "让球主队赔率必须是大于1的数";
+  QTest::newRow("away price empty") << 0 << "" << Quote() << Quote{"-0.5", "1.9", ""}
+                                    << "让球报价不完整：主队盘口、主队、客队要么都填，要么都空";
+  QTest::newRow("rho not a number") << 1 << "abc" << ou << Quote() << "ρ必须是一个数，或留空表示自动";
+  QTest::newRow("rho above 1") << 1 << "1.01" << ou << Quote() << "ρ必须在-1到1之间";
+  QTest::newRow("rho below -1") << 1 << "-2" << Quote() << Quote() << "ρ必须在-1到1之间";
+  QTest::newRow("first fault is named") << 1 << "5" << Quote{"2.3", "1", "1"} << Quote() << "ρ必须在-1到1之间";
+}
+
+// One box, captioned with the application title, with the page's message as
+// it is written; nothing is run and nothing appended.
+void TestModelPage::inputError() {
+  QFETCH(int, model);
+  QFETCH(QString, rho);
+  QFETCH(Quote, total);
+  QFETCH(Quote, handicap);
+  QFETCH(QString, message);
+  fill(0, model, rho, total, handicap);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, message);
+  QCOMPARE(m_shown[0].caption, application()->title());
+  QCOMPARE(m_page->output->toPlainText(), QString());
+}
+
+void TestModelPage::engineFailure_data() {
+  QTest::addColumn<QStringList>("odds");
+  QTest::addColumn<QString>("rho");
+  QTest::addColumn<QStringList>("flags");
+  QTest::newRow("home odds emptied") << QStringList{"", "5.35", "12.29"} << ""
+                                     << QStringList{"--margin", "proportional", "--model", "dixon-coles"};
+  QTest::newRow("rho the fit cannot take")
+      << QStringList{"1.22", "5.35", "12.29"} << "-0.9"
+      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.9"};
+}
+
+// A failure the engine finds is shown as rara-cli's run shows it, after
+// the block has recorded what the run was asked and what it made.
+void TestModelPage::engineFailure() {
+  QFETCH(QStringList, odds);
+  QFETCH(QString, rho);
+  QFETCH(QStringList, flags);
+  CalcEdit* inputs[] = {m_form->es, m_form->ep, m_form->ef};
+  for (int i = 0; i < 3; ++i) inputs[i]->setValue(odds[i].toDouble());
+  fill(0, 1, rho, {}, {});
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+
+  const CliRun cli = runCli(odds, "3.9", flags);
+  QVERIFY(cli.error.has_value());
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, QString::fromStdString(*cli.error));
+  const QStringList lines = outputLines();
+  QCOMPARE(lines[0], QString("—— 模型计算 ——"));
+  QCOMPARE(lines.mid(lines.size() - cli.lines.size()), cli.lines);
+}
+
+// The page at the window's first size shows every control whole, and the
+// output takes what the window gains.
+void TestModelPage::fitsFirstSizeAndGrows() {
+  m_form->resize(506, 405);
+  QTest::qWait(0);
+  QVERIFY(m_page->output->height() > 40);
+  QWidget* controls[] = {m_page->marginBox,        m_page->modelBox,         m_page->rhoEdit,
+                         m_page->totalEdits[2],    m_page->handicapEdits[2], m_page->runButton};
+  for (QWidget* control : controls) {
+    const QRect inPage(control->mapTo(m_page, QPoint(0, 0)), control->size());
+    QVERIFY2(m_page->rect().contains(inPage), qPrintable(control->objectName()));
+    QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(control->objectName()));
+  }
+  const int height = m_page->output->height();
+  m_form->resize(800, 600);
+  QTest::qWait(0);
+  QCOMPARE(m_page->output->height(), height + 195);
+}
+
+RARA_TEST_MAIN(TestModelPage)
+#include "tst_modelpage.moc"

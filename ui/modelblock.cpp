@@ -1,0 +1,78 @@
+#include "ui/modelblock.h"
+
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "frontend/text_output.h"
+
+namespace {
+
+std::string QuoteLine(const char* market, const std::array<std::string, 3>& texts) {
+  if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return fmt::format("{}：无", market);
+  return fmt::format("{}：{} {} {}", market, texts[0], texts[1], texts[2]);
+}
+
+// Residuals are shares, mostly tiny after a good fit: three significant
+// digits show both a perfect fit (1e-12) and a real misfit (0.0213).
+std::string Shares(const auto& values) {
+  std::string text;
+  for (double value : values) text += fmt::format(" {:.3g}", value);
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ModelRunHeader(const ModelPageInputs& inputs, const ConversionRequest& request) {
+  const bool dixonColes = ScoreModelChoices().at(inputs.model).word == "dixon-coles";
+  const std::string rho = !dixonColes ? "不用" : inputs.rho.empty() ? "自动" : inputs.rho;
+  return {
+      "—— 模型计算 ——",
+      fmt::format("主胜 {}  平局 {}  客胜 {}  总水 {}", request.homeOddsText, request.drawOddsText,
+                  request.awayOddsText, request.totalWaterText),
+      fmt::format("去水：{}  模型：{}  ρ：{}", MarginChoices().at(inputs.margin).caption,
+                  ScoreModelChoices().at(inputs.model).caption, rho),
+      QuoteLine("大小球", inputs.total),
+      QuoteLine("让球", inputs.handicap),
+  };
+}
+
+std::vector<std::string> ModelFitLines(const MarketModelResult& model) {
+  std::vector<std::string> lines = {
+      fmt::format("期望进球：主 {:.4f}  客 {:.4f}  ρ {:.4f}", model.homeExpectation, model.awayExpectation, model.rho),
+      "残差（模型减市场）：",
+      "  胜平负" + Shares(model.residuals.match),
+  };
+  if (model.residuals.total) lines.push_back("  大小球" + Shares(*model.residuals.total));
+  if (model.residuals.handicap) lines.push_back("  让球" + Shares(*model.residuals.handicap));
+  const ParametersAtBound& bound = model.atBound;
+  if (bound.any()) {
+    std::string names;
+    for (auto [at, name] : {std::pair{bound.home, "主队期望"}, {bound.away, "客队期望"}, {bound.rho, "ρ"}}) {
+      if (at) names += names.empty() ? name : std::string("、") + name;
+    }
+    lines.push_back(fmt::format("注意：{}停在拟合范围的边界上，结果可能不可靠", names));
+  }
+  return lines;
+}
+
+std::vector<std::string> ModelRunBlock(const ModelPageInputs& inputs, const MatchRun& run) {
+  std::vector<std::string> block = ModelRunHeader(inputs, run.request);
+  if (run.report.model) {
+    for (std::string& line : ModelFitLines(*run.report.model)) block.push_back(std::move(line));
+  }
+  std::ostringstream report;
+  WriteText(run, false, report);
+  for (std::string& line : SplitLines(report.str())) block.push_back(std::move(line));
+  // TODO: the other markets of the model's grid (both teams to score, double
+  // chance, ...) go here, after the ten report lines, once the frontend
+  // renders them.
+  return block;
+}

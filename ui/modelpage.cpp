@@ -1,0 +1,143 @@
+#include "ui/modelpage.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frontend/match_run.h"
+#include "frontend/option_table.h"
+#include "ui/application.h"
+#include "ui/modelblock.h"
+
+namespace {
+
+QLineEdit* quoteEdit(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setPlaceholderText("不填");
+  return edit;
+}
+
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLabel* label(const char* text, QWidget* parent) {
+  auto* caption = new QLabel(text, parent);
+  caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return caption;
+}
+
+std::string textOf(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
+
+}  // namespace
+
+ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
+    : QWidget(parent), m_mainInputs(std::move(mainInputs)) {
+  setObjectName("ModelPage");
+  buildChoices();
+
+  totalEdits = {quoteEdit("ouLine", this), quoteEdit("ouOver", this), quoteEdit("ouUnder", this)};
+  handicapEdits = {quoteEdit("ahLine", this), quoteEdit("ahHome", this), quoteEdit("ahAway", this)};
+  runButton = new QPushButton("模型计算", this);
+  runButton->setObjectName("runButton");
+  runButton->setAutoDefault(false);
+  output = new QPlainTextEdit(this);
+  output->setObjectName("modelOutput");
+  output->setReadOnly(true);
+
+  // Three rows of two-column pairs; the button stands at the right of all
+  // three, so that the output keeps as much height as the first size allows.
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(3);
+  const std::array<QWidget*, 6> rows[] = {
+      {label("去水：", this), marginBox, label("模型：", this), modelBox, label("ρ：", this), rhoEdit},
+      {label("大小球盘口：", this), totalEdits[0], label("大球：", this), totalEdits[1], label("小球：", this),
+       totalEdits[2]},
+      {label("让球主队盘口：", this), handicapEdits[0], label("主队：", this), handicapEdits[1],
+       label("客队：", this), handicapEdits[2]},
+  };
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 6; ++column) grid->addWidget(rows[row][column], row, column);
+  }
+  grid->addWidget(runButton, 0, 6, 3, 1);
+  runButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  layout->addLayout(grid);
+  layout->addWidget(output, 1);
+
+  connect(runButton, &QPushButton::clicked, this, &ModelPage::runModel);
+}
+
+void ModelPage::buildChoices() {
+  marginBox = new QComboBox(this);
+  marginBox->setObjectName("marginBox");
+  for (const ModelChoice& choice : MarginChoices()) marginBox->addItem(fromView(choice.caption));
+  modelBox = new QComboBox(this);
+  modelBox->setObjectName("modelBox");
+  for (const ModelChoice& choice : ScoreModelChoices()) modelBox->addItem(fromView(choice.caption));
+  rhoEdit = new QLineEdit(this);
+  rhoEdit->setObjectName("rhoEdit");
+  rhoEdit->setPlaceholderText("自动");
+  // ρ is Dixon–Coles' own correction: Poisson has none to set.
+  const auto followModel = [this] {
+    rhoEdit->setEnabled(ScoreModelChoices().at(modelBox->currentIndex()).word == "dixon-coles");
+  };
+  connect(modelBox, &QComboBox::currentIndexChanged, this, followModel);
+  followModel();
+}
+
+ModelPageInputs ModelPage::inputs() const {
+  ModelPageInputs inputs;
+  inputs.margin = marginBox->currentIndex();
+  inputs.model = modelBox->currentIndex();
+  inputs.rho = textOf(rhoEdit);
+  for (int i = 0; i < 3; ++i) {
+    inputs.total[i] = textOf(totalEdits[i]);
+    inputs.handicap[i] = textOf(handicapEdits[i]);
+  }
+  return inputs;
+}
+
+// The page's own refusals are whole Chinese sentences and are shown as they
+// are; an option layer's message gets the main window's full stop.
+void ModelPage::showError(const QString& text, bool engineMessage) {
+  if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
+    engineMessage ? application->showException(text) : application->showError(text);
+    return;
+  }
+  const QString shown = engineMessage ? Application::messageText(text) : text;
+  Application::makeErrorBox(shown, QCoreApplication::applicationName(), this)->exec();
+}
+
+void ModelPage::append(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) output->appendPlainText(QString::fromStdString(line));
+  output->appendPlainText(QString());
+}
+
+void ModelPage::runModel() {
+  const ModelPageInputs page = inputs();
+  const ConversionRequest main = m_mainInputs();
+  Options options;
+  try {
+    options = ModelRunOptions(page, main);
+  } catch (const ModelInputError& error) {
+    showError(QString::fromUtf8(error.what()), false);
+    return;
+  } catch (const OptionError& error) {
+    showError(QString::fromUtf8(error.what()), true);
+    return;
+  }
+  const MatchRun run = RunOneMatch(options);
+  append(ModelRunBlock(page, run));
+  // The run's message already ends as the main window's box would end it.
+  if (run.error) showError(QString::fromStdString(*run.error), false);
+}

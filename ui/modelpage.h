@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "engine/conversion.h"
+#include "ui/modelchoices.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The 模型 page: the market model on the main window's odds, precision and
+// total water, with a margin method, a score model, ρ and optional
+// over/under and handicap quotes chosen here. Each press of 模型计算 appends
+// one block to the page's read-only output; an input of the page that will
+// not do is named in a message box, and the run is not made. The main
+// window's own controls are only read, never written.
+class ModelPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Reads the main window's inputs, as its own run reads them.
+  using MainInputs = std::function<ConversionRequest()>;
+
+  explicit ModelPage(MainInputs mainInputs, QWidget* parent = nullptr);
+
+  QComboBox *marginBox, *modelBox;
+  QLineEdit* rhoEdit;
+  std::array<QLineEdit*, 3> totalEdits;     // line, over, under
+  std::array<QLineEdit*, 3> handicapEdits;  // home line, home, away
+  QPushButton* runButton;
+  QPlainTextEdit* output;
+
+  // The page's inputs as typed, blanks at both ends dropped.
+  ModelPageInputs inputs() const;
+
+ public slots:
+  // Checks the page's inputs, runs the model and appends its block; never
+  // throws.
+  void runModel();
+
+ private:
+  void buildChoices();
+  void showError(const QString& text, bool engineMessage);
+  void append(const std::vector<std::string>& lines);
+
+  MainInputs m_mainInputs;
+};
