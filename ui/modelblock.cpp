@@ -70,9 +70,8 @@ std::vector<std::string> ModelRunBlock(const ModelPageInputs& inputs, const Matc
   }
   std::ostringstream report;
   WriteText(run, false, report);
+  // The markets the options asked for follow the report lines in the same
+  // text, so the block cannot drift from what rara-cli prints.
   for (std::string& line : SplitLines(report.str())) block.push_back(std::move(line));
-  // TODO: the other markets of the model's grid (both teams to score, double
-  // chance, ...) go here, after the ten report lines, once the frontend
-  // renders them.
   return block;
 }

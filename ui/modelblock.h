@@ -10,7 +10,8 @@
 
 // The text the 模型 page appends for one run: the inputs it used, then what
 // the model fitted, then what rara-cli's text output prints for the same
-// options (the four rates and the ten report lines on the model's grid).
+// options (the four rates and the ten report lines on the model's grid,
+// then the markets ModelRunOptions asks for, priced from that grid).
 
 // The block's head: the main window's odds and total water, and the page's
 // choices and quotes as typed.

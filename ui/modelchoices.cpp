@@ -79,6 +79,25 @@ void CheckRho(const std::string& text) {
   if (!(*rho >= LowestRho && *rho <= HighestRho)) Refuse(fmt::format("ρ必须在{}到{}之间", LowestRho, HighestRho));
 }
 
+// The markets a block prices from the run's grid beyond the report: those
+// that need no line, with five likeliest scores (enough to see where the
+// grid peaks, short enough to leave the block readable), and each quoted
+// market at its quoted line only, so that the fair price can be read
+// against the quote. An empty line means that market was not quoted.
+void SetBlockMarkets(OptionTexts& texts, const std::string& totalLine, const std::string& handicapLine) {
+  std::string markets = "both_score,double_chance,draw_no_bet,correct_score";
+  if (!totalLine.empty()) {
+    markets += ",totals";
+    texts.set("--total-lines", totalLine);
+  }
+  if (!handicapLine.empty()) {
+    markets += ",handicaps";
+    texts.set("--handicap-lines", handicapLine);
+  }
+  texts.set("--markets", markets);
+  texts.set("--correct-scores", "5");
+}
+
 }  // namespace
 
 const std::array<ModelChoice, 5>& MarginChoices() {
@@ -108,7 +127,10 @@ Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& 
     CheckRho(inputs.rho);
     texts.set("--rho", inputs.rho);
   }
-  if (auto quote = QuoteText(TotalInput, inputs.total)) texts.set("--ou", *quote);
-  if (auto quote = QuoteText(HandicapInput, inputs.handicap)) texts.set("--ah", *quote);
+  const std::optional<std::string> total = QuoteText(TotalInput, inputs.total);
+  const std::optional<std::string> handicap = QuoteText(HandicapInput, inputs.handicap);
+  if (total) texts.set("--ou", *total);
+  if (handicap) texts.set("--ah", *handicap);
+  SetBlockMarkets(texts, total ? inputs.total[0] : std::string(), handicap ? inputs.handicap[0] : std::string());
   return OptionsOf(texts, {main.homeOddsText, main.drawOddsText, main.awayOddsText});
 }

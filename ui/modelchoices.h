@@ -50,7 +50,10 @@ class ModelInputError : public std::runtime_error {
 constexpr double LowestRho = -1, HighestRho = 1;
 
 // Checks the page's inputs and returns the options of the run: the main
-// window's request with the page's choices. Throws ModelInputError for the
+// window's request with the page's choices, and the markets a block shows
+// from the run's grid (both teams to score, double chance, draw no bet, the
+// five likeliest scores, and totals and handicaps at the quoted lines when
+// quoted). Throws ModelInputError for the
 // first input that will not do, in the page's order.
 //   rho "0.5" with 泊松               -> ignored: ρ is Dixon–Coles' alone
 //   rho "2" with Dixon–Coles          -> "ρ必须在-1到1之间"

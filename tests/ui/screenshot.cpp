@@ -1,8 +1,8 @@
 // Saves a picture of the window: rara_screenshot FILE.png takes it after one
 // press of 计算 with the first inputs; rara_screenshot --model FILE.png takes
 // the 模型 page after one run of the market model, with Dixon–Coles and an
-// over/under quote. Run it on a real X server (Xvfb) so that the installed
-// fonts draw the captions.
+// over/under quote, scrolled to the markets at the foot of its block. Run it
+// on a real X server (Xvfb) so that the installed fonts draw the captions.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
@@ -27,9 +27,11 @@ void runModelPage(TForm1& window) {
   const char* quote[] = {"2.5", "1.9", "1.95"};
   for (int i = 0; i < 3; ++i) page->totalEdits[i]->setText(quote[i]);
   QTest::mouseClick(page->runButton, Qt::LeftButton);
-  // The head of the block: the inputs used and the fit, which the results
-  // page of the main window does not show.
-  page->output->verticalScrollBar()->setValue(0);
+  // The foot of the block: the likeliest scores and the fair over/under at
+  // the quoted line, which the results page of the main window does not show.
+  // One line up from the end, so the blank line after the block is not shown.
+  QScrollBar* scroll = page->output->verticalScrollBar();
+  scroll->setValue(scroll->maximum() - 1);
 }
 
 }  // namespace

@@ -50,6 +50,23 @@ Application* application() { return static_cast<Application*>(QApplication::inst
 
 using Quote = QStringList;  // line and two prices; empty for no quote
 
+// rara-cli's markets flags for the markets without a line and five
+// likeliest scores, with `quoted` naming the line markets asked for too.
+QStringList marketFlags(const QString& quoted = QString()) {
+  return {"--markets", "both_score,double_chance,draw_no_bet,correct_score" + quoted, "--correct-scores", "5"};
+}
+
+// The headings of the text's market blocks, the report's two included, in
+// order; a heading is the market's name between runs of dashes.
+QStringList headings(const QStringList& lines) {
+  static const QRegularExpression heading("^-{18}(\\S+?)-{27}\\s*$");
+  QStringList names;
+  for (const QString& line : lines) {
+    if (const QRegularExpressionMatch match = heading.match(line); match.hasMatch()) names << match.captured(1);
+  }
+  return names;
+}
+
 }  // namespace
 
 class TestModelPage : public QObject {
@@ -181,34 +198,51 @@ void TestModelPage::runEqualsCliText_data() {
   QTest::addColumn<Quote>("handicap");
   QTest::addColumn<QString>("choicesLine");
   QTest::addColumn<QStringList>("flags");
+  QTest::addColumn<QStringList>("lineMarkets");  // headings of the quoted markets' blocks
 
   const QStringList first = {"1.22", "5.35", "12.29"};
   QTest::newRow("defaults") << first << "3.9" << 0 << 0 << "" << Quote() << Quote()
                             << "去水：比例  模型：泊松  ρ：不用"
-                            << QStringList{"--margin", "proportional", "--model", "poisson"};
+                            << QStringList{"--margin", "proportional", "--model", "poisson"} + marketFlags()
+                            << QStringList();
   QTest::newRow("shin, dixon-coles, fitted rho, over/under")
       << first << "3.9" << 4 << 1 << "" << Quote{"2.5", "1.9", "1.95"} << Quote()
       << "去水：Shin  模型：Dixon–Coles  ρ：自动"
-      << QStringList{"--margin", "shin", "--model", "dixon-coles", "--ou", "2.5:1.9:1.95"};
+      << QStringList{"--margin", "shin", "--model", "dixon-coles", "--ou", "2.5:1.9:1.95"} + marketFlags(",totals") +
+             QStringList{"--total-lines", "2.5"}
+      << QStringList{"大小球"};
   QTest::newRow("power, fixed rho, handicap")
       << QStringList{"2.1", "3.4", "3.6"} << "4" << 2 << 1 << "-0.1" << Quote() << Quote{"-0.25", "1.9", "1.95"}
       << "去水：幂  模型：Dixon–Coles  ρ：-0.1"
-      << QStringList{"--margin", "power", "--model", "dixon-coles", "--rho", "-0.1", "--ah", "-0.25:1.9:1.95"};
+      << QStringList{"--margin", "power", "--model", "dixon-coles", "--rho", "-0.1", "--ah", "-0.25:1.9:1.95"} +
+             marketFlags(",handicaps") + QStringList{"--handicap-lines", "-0.25"}
+      << QStringList{"让球"};
   QTest::newRow("odds-ratio, both quotes as labels")
       << first << "3.9" << 3 << 0 << "" << Quote{"2.5/3", "1.85", "2"} << Quote{"-1/1.5", "2", "1.85"}
       << "去水：赔率比  模型：泊松  ρ：不用"
-      << QStringList{"--margin", "odds-ratio", "--model", "poisson", "--ou", "2.5/3:1.85:2", "--ah", "-1/1.5:2:1.85"};
+      << QStringList{"--margin", "odds-ratio", "--model", "poisson", "--ou", "2.5/3:1.85:2", "--ah", "-1/1.5:2:1.85"} +
+             marketFlags(",totals,handicaps") + QStringList{"--total-lines", "2.5/3", "--handicap-lines", "-1/1.5"}
+      << QStringList{"大小球", "让球"};
+  QTest::newRow("shin, dixon-coles, both quotes on quarter numbers")
+      << QStringList{"2.4", "3.3", "3.1"} << "3.9" << 4 << 1 << "" << Quote{"2.75", "1.95", "1.9"}
+      << Quote{"-0.25", "1.92", "1.98"} << "去水：Shin  模型：Dixon–Coles  ρ：自动"
+      << QStringList{"--margin", "shin", "--model", "dixon-coles", "--ou", "2.75:1.95:1.9", "--ah", "-0.25:1.92:1.98"} +
+             marketFlags(",totals,handicaps") + QStringList{"--total-lines", "2.75", "--handicap-lines", "-0.25"}
+      << QStringList{"大小球", "让球"};
   QTest::newRow("poisson drops a rho left from dixon-coles")
       << first << "3.9" << 1 << 0 << "1.5" << Quote() << Quote() << "去水：加法  模型：泊松  ρ：不用"
-      << QStringList{"--margin", "additive", "--model", "poisson"};
+      << QStringList{"--margin", "additive", "--model", "poisson"} + marketFlags() << QStringList();
   QTest::newRow("blanks around a quote")
       << first << "3.9" << 0 << 1 << " -0.2 " << Quote{" 2.5", "1.9 ", " 1.95 "} << Quote()
       << "去水：比例  模型：Dixon–Coles  ρ：-0.2"
-      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.2", "--ou", "2.5:1.9:1.95"};
+      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.2", "--ou", "2.5:1.9:1.95"} +
+             marketFlags(",totals") + QStringList{"--total-lines", "2.5"}
+      << QStringList{"大小球"};
 }
 
 // The block: the inputs used, the fit, then exactly what rara-cli prints
-// for the same options. The main window's own controls stay as they were.
+// for the same options, the markets of the run's grid after the report:
+// always the same few, and a quoted market at its quoted line. The main window's own controls stay as they were.
 void TestModelPage::runEqualsCliText() {
   QFETCH(QStringList, odds);
   QFETCH(QString, water);
@@ -219,6 +253,7 @@ void TestModelPage::runEqualsCliText() {
   QFETCH(Quote, handicap);
   QFETCH(QString, choicesLine);
   QFETCH(QStringList, flags);
+  QFETCH(QStringList, lineMarkets);
   CalcEdit* inputs[] = {m_form->es, m_form->ep, m_form->ef};
   for (int i = 0; i < 3; ++i) inputs[i]->setValue(odds[i].toDouble());
   m_form->ezs->setValue(water.toDouble());
@@ -229,10 +264,13 @@ void TestModelPage::runEqualsCliText() {
   const CliRun cli = runCli(odds, water, flags);
   QVERIFY(!cli.error);
   QVERIFY(cli.model.has_value());
-  QCOMPARE(cli.lines.size(), 14);  // four rates and ten report lines
   QVERIFY(m_shown.empty());
   const QStringList lines = outputLines();
   QCOMPARE(lines.mid(lines.size() - cli.lines.size()), cli.lines);
+  // Four rates and ten report lines, then the markets.
+  QCOMPARE(cli.lines.indexOf(QRegularExpression("^-+双重机会-+$")), 14);
+  QCOMPARE(headings(lines),
+           QStringList({"亚洲盘口", "大小球盘口", "双重机会", "平局退款", "双方进球", "波胆"}) + lineMarkets);
   QCOMPARE(lines[0], QString("—— 模型计算 ——"));
   QCOMPARE(lines[1], QString("主胜 %1  平局 %2  客胜 %3  总水 %4").arg(odds[0], odds[1], odds[2], water));
   QCOMPARE(lines[2], choicesLine);
@@ -317,10 +355,10 @@ void TestModelPage::engineFailure_data() {
   QTest::addColumn<QString>("rho");
   QTest::addColumn<QStringList>("flags");
   QTest::newRow("home odds emptied") << QStringList{"", "5.35", "12.29"} << ""
-                                     << QStringList{"--margin", "proportional", "--model", "dixon-coles"};
+                                     << QStringList{"--margin", "proportional", "--model", "dixon-coles"} + marketFlags();
   QTest::newRow("rho the fit cannot take")
       << QStringList{"1.22", "5.35", "12.29"} << "-0.9"
-      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.9"};
+      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.9"} + marketFlags();
 }
 
 // A failure the engine finds is shown as rara-cli's run shows it, after
