@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "tests/cli/cli_process.h"
@@ -35,10 +34,14 @@ void WaitUntilItCatches(const BackgroundCli& cli, int signal) {
 }
 
 // The rows the message says were checked, or -1 when it says something else.
+// (Read by hand: GCC 12's std::regex raises a false maybe-uninitialized
+// warning in the sanitizer build.)
 long long RowsChecked(const std::string& err) {
-  static const std::regex said("rara-cli: error: interrupted after checking ([0-9]+) rows; nothing written\n");
-  std::smatch match;
-  return std::regex_match(err, match, said) ? std::stoll(match[1]) : -1;
+  const std::string start = "rara-cli: error: interrupted after checking ", end = " rows; nothing written\n";
+  if (!err.starts_with(start) || !err.ends_with(end) || err.size() <= start.size() + end.size()) return -1;
+  const std::string digits = err.substr(start.size(), err.size() - start.size() - end.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(digits);
 }
 
 TEST(BacktestInterruption, StoppedInTheMiddleWritesNothing) {
