@@ -1,43 +1,91 @@
 #include "backtest/backtest_figures.h"
 
-#include <array>
-#include <string>
+#include <fmt/format.h>
 
 namespace {
 
 std::optional<double> Count(long long count) { return static_cast<double>(count); }
 
-const std::array<Figure, 14> Figures = {{
-    {"rows", true, [](const GroupTally& g) { return Count(g.rows); }},
-    {"skipped", true, [](const GroupTally& g) { return Count(g.skipped); }},
-    {"matches", true, [](const GroupTally& g) { return Count(g.matches); }},
-    {"x12.brier", false, [](const GroupTally& g) { return MeanOf(g.brierSum, g.matches); }},
-    {"x12.log_loss", false, [](const GroupTally& g) { return MeanOf(g.logLossSum, g.matches); }},
-    {"ah.matches", true, [](const GroupTally& g) { return Count(g.handicap.matches); }},
-    {"ah.mae", false, [](const GroupTally& g) { return MeanOf(g.handicap.absErrorSum, g.handicap.matches); }},
-    {"ah.line_agreement", false,
-     [](const GroupTally& g) { return MeanOf(static_cast<double>(g.handicap.agreements), g.handicap.matches); }},
-    {"ah.bets", true, [](const GroupTally& g) { return Count(g.handicap.bets); }},
-    {"ah.roi", false, [](const GroupTally& g) { return MeanOf(g.handicap.profit, g.handicap.bets); }},
-    {"ou.matches", true, [](const GroupTally& g) { return Count(g.total.matches); }},
-    {"ou.mae", false, [](const GroupTally& g) { return MeanOf(g.total.absErrorSum, g.total.matches); }},
-    {"ou.bets", true, [](const GroupTally& g) { return Count(g.total.bets); }},
-    {"ou.roi", false, [](const GroupTally& g) { return MeanOf(g.total.profit, g.total.bets); }},
-}};
+std::vector<Figure> CheckFigures() {
+  return {
+      {{"rows"}, true, [](const GroupTally& g) { return Count(g.rows); }},
+      {{"skipped"}, true, [](const GroupTally& g) { return Count(g.skipped); }},
+      {{"matches"}, true, [](const GroupTally& g) { return Count(g.matches); }},
+      {{"x12", "brier"}, false, [](const GroupTally& g) { return MeanOf(g.brierSum, g.matches); }},
+      {{"x12", "log_loss"}, false, [](const GroupTally& g) { return MeanOf(g.logLossSum, g.matches); }},
+      {{"ah", "matches"}, true, [](const GroupTally& g) { return Count(g.handicap.matches); }},
+      {{"ah", "mae"}, false, [](const GroupTally& g) { return MeanOf(g.handicap.absErrorSum, g.handicap.matches); }},
+      {{"ah", "line_agreement"}, false,
+       [](const GroupTally& g) { return MeanOf(static_cast<double>(g.handicap.agreements), g.handicap.matches); }},
+      {{"ah", "bets"}, true, [](const GroupTally& g) { return Count(g.handicap.bets); }},
+      {{"ah", "roi"}, false, [](const GroupTally& g) { return MeanOf(g.handicap.profit, g.handicap.bets); }},
+      {{"ou", "matches"}, true, [](const GroupTally& g) { return Count(g.total.matches); }},
+      {{"ou", "mae"}, false, [](const GroupTally& g) { return MeanOf(g.total.absErrorSum, g.total.matches); }},
+      {{"ou", "bets"}, true, [](const GroupTally& g) { return Count(g.total.bets); }},
+      {{"ou", "roi"}, false, [](const GroupTally& g) { return MeanOf(g.total.profit, g.total.bets); }},
+  };
+}
 
-nlohmann::ordered_json GroupJson(const GroupTally& group) {
+using ScoreOf = const ScoreSum& (*)(const MarketScoreTally&);
+
+// A two-way question's Brier and log loss under "markets".
+void AddQuestion(std::vector<Figure>& figures, const char* market, ScoreOf score) {
+  figures.push_back({{"markets", market, "brier"}, false, [score](const GroupTally& g) {
+                       return MeanOf(score(g.markets).brierSum, g.markets.matches);
+                     }});
+  figures.push_back({{"markets", market, "log_loss"}, false, [score](const GroupTally& g) {
+                       return MeanOf(score(g.markets).logLossSum, score(g.markets).logLossCount);
+                     }});
+}
+
+void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
+  const MarketSelection& asked = scoring.selection;
+  figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
+  if (asked.has(MarketKind::Match)) {
+    AddQuestion(figures, "match", [](const MarketScoreTally& t) -> const ScoreSum& { return t.match; });
+    figures.push_back({{"markets", "match", "rps"}, false,
+                       [](const GroupTally& g) { return MeanOf(g.markets.rpsSum, g.markets.matches); }});
+  }
+  if (asked.has(MarketKind::DoubleChance)) {
+    AddQuestion(figures, "double_chance", [](const MarketScoreTally& t) -> const ScoreSum& { return t.doubleChance; });
+  }
+  if (asked.has(MarketKind::BothScore)) {
+    AddQuestion(figures, "both_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.bothScore; });
+  }
+  if (asked.has(MarketKind::OddEven)) {
+    AddQuestion(figures, "odd_even", [](const MarketScoreTally& t) -> const ScoreSum& { return t.oddEven; });
+  }
+  if (asked.has(MarketKind::CorrectScore)) {
+    figures.push_back({{"markets", "correct_score", "log_loss"}, false, [](const GroupTally& g) {
+                         return MeanOf(g.markets.correctScore.logLossSum, g.markets.correctScore.logLossCount);
+                       }});
+    figures.push_back({{"markets", "correct_score", "unpriced"}, true, [](const GroupTally& g) {
+                         return Count(g.markets.matches - g.markets.correctScore.logLossCount);
+                       }});
+  }
+  if (!asked.has(MarketKind::Totals)) return;
+  for (std::size_t i = 0; i < scoring.totalLines.size(); ++i) {
+    // A group with no match scored has no sums yet.
+    figures.push_back({{"markets", "totals", fmt::format("{}", scoring.totalLines[i]), "brier"}, false,
+                       [i](const GroupTally& g) -> std::optional<double> {
+                         if (i >= g.markets.totalBrierSums.size()) return std::nullopt;
+                         return MeanOf(g.markets.totalBrierSums[i], g.markets.matches);
+                       }});
+  }
+}
+
+nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  for (const Figure& figure : Figures) {
-    const std::string name(figure.name);
-    const auto dot = name.find('.');
-    nlohmann::ordered_json& slot = dot == std::string::npos ? json[name] : json[name.substr(0, dot)][name.substr(dot + 1)];
+  for (const Figure& figure : figures) {
+    nlohmann::ordered_json* slot = &json;
+    for (const std::string& part : figure.path) slot = &(*slot)[part];
     const auto value = figure.value(group);
     if (!value) {
-      slot = nullptr;
+      *slot = nullptr;
     } else if (figure.count) {
-      slot = static_cast<long long>(*value);
+      *slot = static_cast<long long>(*value);
     } else {
-      slot = *value;
+      *slot = *value;
     }
   }
   return json;
@@ -45,16 +93,23 @@ nlohmann::ordered_json GroupJson(const GroupTally& group) {
 
 }  // namespace
 
-std::span<const Figure> BacktestFigures() { return Figures; }
+std::string Figure::name() const { return fmt::format("{}", fmt::join(path, ".")); }
+
+std::vector<Figure> BacktestFigures(const BacktestTally& tally) {
+  std::vector<Figure> figures = CheckFigures();
+  if (tally.scoring()) AddMarketFigures(figures, *tally.scoring());
+  return figures;
+}
 
 nlohmann::ordered_json BacktestJson(const BacktestTally& tally) {
+  const std::vector<Figure> figures = BacktestFigures(tally);
   nlohmann::ordered_json json;
-  json["all"] = GroupJson(tally.all());
+  json["all"] = GroupJson(figures, tally.all());
   json["groups"] = nlohmann::ordered_json::array();
   for (const auto& [key, group] : tally.groups()) {
     nlohmann::ordered_json entry;
     for (std::size_t i = 0; i < key.size(); ++i) entry["key"][tally.groupColumns()[i]] = key[i];
-    entry.update(GroupJson(group));
+    entry.update(GroupJson(figures, group));
     json["groups"].push_back(std::move(entry));
   }
   return json;

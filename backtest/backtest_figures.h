@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
-#include <span>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,17 +11,29 @@
 
 // The figures a backtest reports for a group of matches, in one list that the
 // JSON, the text table, the CSV and the HTML report all follow. A name's
-// dots are the nesting of the JSON: "x12.brier" is {"x12": {"brier": ...}}.
+// path is the nesting of the JSON, and its parts joined by dots the figure's
+// name in the text and CSV: {"x12", "brier"} is {"x12": {"brier": ...}},
+// named "x12.brier". (A total's line holds a dot of its own, so the name
+// cannot be split back into the path.)
 struct Figure {
-  std::string_view name;
+  std::vector<std::string> path;
   bool count;  // a whole number rather than a mean or a ratio
-  std::optional<double> (*value)(const GroupTally&);
+  std::function<std::optional<double>(const GroupTally&)> value;
+
+  std::string name() const;
 };
 
 // rows, skipped, matches, x12.brier, x12.log_loss, ah.matches, ah.mae,
 // ah.line_agreement, ah.bets, ah.roi, ou.matches, ou.mae, ou.bets, ou.roi.
+// When the tally scored the markets, then under "markets": matches, and for
+// each market asked for that has a score, in this order,
+// match.brier, match.log_loss, match.rps, double_chance.brier,
+// double_chance.log_loss, both_score.brier, both_score.log_loss,
+// odd_even.brier, odd_even.log_loss, correct_score.log_loss,
+// correct_score.unpriced (matches left out of it: the score had no mass),
+// and totals.LINE.brier for each line ("totals.2.25.brier").
 // A mean over no cases has no value (null in JSON).
-std::span<const Figure> BacktestFigures();
+std::vector<Figure> BacktestFigures(const BacktestTally& tally);
 
 // {"all": {figures}, "groups": [{"key": {column: value, ...}, figures}, ...]}
 nlohmann::ordered_json BacktestJson(const BacktestTally& tally);

@@ -34,6 +34,25 @@ void AddMarket(MarketTally& tally, const MarketCheck& check) {
   }
 }
 
+void AddScore(ScoreSum& sum, const QuestionScore& score) {
+  sum.brierSum += score.brier;
+  if (!score.logLoss) return;
+  ++sum.logLossCount;
+  sum.logLossSum += *score.logLoss;
+}
+
+void AddScores(MarketScoreTally& tally, const MatchScores& scores) {
+  ++tally.matches;
+  AddScore(tally.match, scores.match);
+  tally.rpsSum += scores.rps;
+  AddScore(tally.bothScore, scores.bothScore);
+  AddScore(tally.oddEven, scores.oddEven);
+  AddScore(tally.doubleChance, scores.doubleChance);
+  AddScore(tally.correctScore, {0, scores.correctScoreLogLoss});
+  tally.totalBrierSums.resize(scores.totalBriers.size());
+  for (std::size_t i = 0; i < scores.totalBriers.size(); ++i) tally.totalBrierSums[i] += scores.totalBriers[i];
+}
+
 void AddMatch(GroupTally& group, const MatchEvaluation& match) {
   ++group.rows;
   if (match.skipped) {
@@ -45,6 +64,7 @@ void AddMatch(GroupTally& group, const MatchEvaluation& match) {
   group.logLossSum += -std::log(match.probs[match.outcome]);
   AddMarket(group.handicap, match.handicap);
   AddMarket(group.total, match.total);
+  if (match.scores) AddScores(group.markets, *match.scores);
 }
 
 void KeepBets(std::vector<PlacedBet>& bets, long long row, const MarketCheck& check) {
@@ -55,7 +75,8 @@ void KeepBets(std::vector<PlacedBet>& bets, long long row, const MarketCheck& ch
 
 }  // namespace
 
-BacktestTally::BacktestTally(std::vector<std::string> groupColumns) : m_groupColumns(std::move(groupColumns)) {}
+BacktestTally::BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring)
+    : m_groupColumns(std::move(groupColumns)), m_scoring(std::move(scoring)) {}
 
 void BacktestTally::add(const MatchEvaluation& match) {
   AddMatch(m_all, match);
@@ -69,6 +90,7 @@ void BacktestTally::add(const MatchEvaluation& match) {
     AddToBin(m_over, match.total.modelShare, match.total.firstResult);
     AddToBin(m_marketOver, match.total.marketShare, match.total.firstResult);
   }
+  if (match.scores) AddToBin(m_bothScore, match.scores->bothScoreChance, match.scores->bothScored ? 1 : 0);
   KeepBets(m_handicapBets, m_all.rows, match.handicap);
   KeepBets(m_totalBets, m_all.rows, match.total);
 }
@@ -79,8 +101,10 @@ std::optional<double> MeanOf(double sum, long long count) {
 }
 
 BacktestTally RunBacktest(const std::vector<BacktestInput>& inputs, const MatchModel& model, double edge,
-                          const std::vector<std::string>& groupColumns) {
-  BacktestTally tally(groupColumns);
-  for (const BacktestInput& input : inputs) tally.add(EvaluateMatch(input, model, edge));
+                          const std::vector<std::string>& groupColumns,
+                          const std::optional<MarketScoring>& scoring) {
+  BacktestTally tally(groupColumns, scoring);
+  const MarketScoring* scored = scoring ? &*scoring : nullptr;
+  for (const BacktestInput& input : inputs) tally.add(EvaluateMatch(input, model, edge, scored));
   return tally;
 }

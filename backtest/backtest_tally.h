@@ -21,10 +21,27 @@ struct MarketTally {
   double profit = 0;
 };
 
+// The sums of one question's scores: Brier over every match scored, log
+// loss over those whose outcome the grid gave some mass.
+struct ScoreSum {
+  double brierSum = 0;
+  long long logLossCount = 0;
+  double logLossSum = 0;
+};
+
+// The sums of the markets' scores (market_scores.h) over the matches scored.
+struct MarketScoreTally {
+  long long matches = 0;
+  ScoreSum match, bothScore, oddEven, doubleChance, correctScore;
+  double rpsSum = 0;
+  std::vector<double> totalBrierSums;  // one per line scored
+};
+
 struct GroupTally {
   long long rows = 0, skipped = 0, matches = 0;
   double brierSum = 0, logLossSum = 0;
   MarketTally handicap, total;
+  MarketScoreTally markets;
 };
 
 // Predicted probabilities in ten bins of width 0.1, each with the mean
@@ -45,11 +62,14 @@ struct PlacedBet {
 
 class BacktestTally {
  public:
-  explicit BacktestTally(std::vector<std::string> groupColumns);
+  // With `scoring`, every match's grid is expected to have been scored by
+  // it, and the figures list the markets' scores.
+  explicit BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring = {});
 
   void add(const MatchEvaluation& match);
 
   const std::vector<std::string>& groupColumns() const { return m_groupColumns; }
+  const std::optional<MarketScoring>& scoring() const { return m_scoring; }
   const GroupTally& all() const { return m_all; }
   // Ordered by key; empty when there are no group columns.
   const std::map<std::vector<std::string>, GroupTally>& groups() const { return m_groups; }
@@ -60,6 +80,9 @@ class BacktestTally {
   // The method's over share, and the market's, against the over side's result.
   const Calibration& overCalibration() const { return m_over; }
   const Calibration& marketOverCalibration() const { return m_marketOver; }
+  // The grid's chance that both teams score against whether they did; empty
+  // bins unless the markets are scored.
+  const Calibration& bothScoreCalibration() const { return m_bothScore; }
   // Each value bet, in the order placed: handicap, total.
   const std::vector<PlacedBet>& bets(Market market) const {
     return market == Market::Handicap ? m_handicapBets : m_totalBets;
@@ -67,17 +90,20 @@ class BacktestTally {
 
  private:
   std::vector<std::string> m_groupColumns;
+  std::optional<MarketScoring> m_scoring;
   GroupTally m_all;
   std::map<std::vector<std::string>, GroupTally> m_groups;
   std::map<std::string, long long> m_skipReasons;
   std::array<Calibration, 3> m_outcomes{};
-  Calibration m_over{}, m_marketOver{};
+  Calibration m_over{}, m_marketOver{}, m_bothScore{};
   std::vector<PlacedBet> m_handicapBets, m_totalBets;
 };
 
 // A mean, or nothing for no cases.
 std::optional<double> MeanOf(double sum, long long count);
 
-// Checks every match of `inputs` with `model`, one after the other.
+// Checks every match of `inputs` with `model`, one after the other, and
+// scores its grid too with `scoring`.
 BacktestTally RunBacktest(const std::vector<BacktestInput>& inputs, const MatchModel& model, double edge,
-                          const std::vector<std::string>& groupColumns);
+                          const std::vector<std::string>& groupColumns,
+                          const std::optional<MarketScoring>& scoring = {});

@@ -56,7 +56,8 @@ bool ProperProbabilities(const std::array<double, 3>& probs) {
 
 }  // namespace
 
-MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge) {
+MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge,
+                              const MarketScoring* scoring) {
   MatchEvaluation evaluation;
   evaluation.key = input.key;
   for (const std::string& odds : input.odds) {
@@ -87,5 +88,6 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
     evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, *prices, model, edge, home, away);
   }
   if (quotes.total) evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away);
+  if (scoring) evaluation.scores = ScoreMatch(prices->grid, *scoring, home, away);
   return evaluation;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backtest/market_scores.h"
 #include "backtest/match_model.h"
 
 // One match of a backtest: what the method made of its odds, checked against
@@ -39,6 +40,7 @@ struct MatchEvaluation {
   std::array<double, 3> probs{};       // home, draw, away
   int outcome = 0;                     // index into probs of what happened
   MarketCheck handicap, total;
+  std::optional<MatchScores> scores;  // of the method's grid, when the markets are scored
 };
 
 // Prices the match with `model` and checks it. A side is bet when the
@@ -47,4 +49,7 @@ struct MatchEvaluation {
 // or whose run fails, comes back with `skipped` set.
 //   odds "", "3", "3"                 -> skipped "no odds"
 //   no goals                          -> skipped "no result"
-MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge);
+// With `scoring`, the method's grid is also scored against the final score
+// (see market_scores.h).
+MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge,
+                              const MarketScoring* scoring = nullptr);

@@ -43,7 +43,7 @@ struct RunWatch {
 BacktestTally CheckAll(CsvReader& reader, std::FILE* in, const BacktestLayout& layout,
                        const BacktestOptions& options, const RunWatch& watch, ReadingStop& stop) {
   const std::unique_ptr<MatchModel> model = MakeModel(options.model);
-  BacktestTally tally(options.by);
+  BacktestTally tally(options.by, options.scoring);
   ProgressBar progress(InputSize(in), watch.progress && options.progress, fileno(in), watch.outputDescriptor);
   RowPipelineOf<MatchEvaluation> pipeline(
       options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "frontend/market_options.h"
 #include "frontend/model_options.h"
 
 namespace {
@@ -56,6 +57,14 @@ void ReadModel(const OptionTexts& texts, BacktestOptions& options) {
   }
 }
 
+// --markets turns the scores on, read as a conversion reads it (the same
+// names, lines and refusals); of the lines only the totals' are scored.
+std::optional<MarketScoring> ScoringOf(const OptionTexts& texts) {
+  const std::optional<MarketOptions> markets = MarketOptionsOf(texts);
+  if (!markets) return std::nullopt;
+  return MarketScoring{markets->selection, markets->lines.totals};
+}
+
 OutputFormat FormatOf(const OptionTexts& texts) {
   const std::string name = texts.given("--format").value_or("text");
   if (name == "json") return OutputFormat::Json;
@@ -77,5 +86,6 @@ BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& i
   ReadNames(texts, options);
   ReadNumbers(texts, options);
   ReadModel(texts, options);
+  options.scoring = ScoringOf(texts);
   return options;
 }

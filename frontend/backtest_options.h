@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backtest/market_scores.h"
 #include "backtest/match_model.h"
 #include "frontend/match_options.h"
 
@@ -21,6 +22,9 @@ struct BacktestOptions {
   std::vector<std::string> by;  // grouping columns
   double edge = 0.05;
   ModelSettings model;
+  // The markets whose scores against the final score are added, when
+  // --markets is given; nothing keeps the figures as they were.
+  std::optional<MarketScoring> scoring;
   OutputFormat format = OutputFormat::Text;
   std::string output;  // empty: standard output
   std::string report;  // an HTML file, or empty

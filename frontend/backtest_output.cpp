@@ -24,13 +24,14 @@ std::string ExactValue(const Figure& figure, const std::optional<double>& value)
   return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : fmt::format("{}", *value);
 }
 
-std::vector<std::string> FigureRow(std::vector<std::string> cells, const GroupTally& group, ValueText text) {
-  for (const Figure& figure : BacktestFigures()) cells.push_back(text(figure, figure.value(group)));
+std::vector<std::string> FigureRow(std::vector<std::string> cells, const std::vector<Figure>& figures,
+                                   const GroupTally& group, ValueText text) {
+  for (const Figure& figure : figures) cells.push_back(text(figure, figure.value(group)));
   return cells;
 }
 
-std::vector<std::string> FigureHeader(std::vector<std::string> cells) {
-  for (const Figure& figure : BacktestFigures()) cells.emplace_back(figure.name);
+std::vector<std::string> FigureHeader(std::vector<std::string> cells, const std::vector<Figure>& figures) {
+  for (const Figure& figure : figures) cells.push_back(figure.name());
   return cells;
 }
 
@@ -55,9 +56,11 @@ void WriteText(const BacktestTally& tally, std::ostream& out) {
 }
 
 void WriteCsv(const BacktestTally& tally, std::ostream& out) {
-  out << CsvLine(FigureHeader(tally.groupColumns())) << '\n';
-  for (const auto& [key, group] : tally.groups()) out << CsvLine(FigureRow(key, group, ExactValue)) << '\n';
-  out << CsvLine(FigureRow(std::vector<std::string>(tally.groupColumns().size()), tally.all(), ExactValue)) << '\n';
+  const std::vector<Figure> figures = BacktestFigures(tally);
+  out << CsvLine(FigureHeader(tally.groupColumns(), figures)) << '\n';
+  for (const auto& [key, group] : tally.groups()) out << CsvLine(FigureRow(key, figures, group, ExactValue)) << '\n';
+  out << CsvLine(FigureRow(std::vector<std::string>(tally.groupColumns().size()), figures, tally.all(), ExactValue))
+      << '\n';
 }
 
 }  // namespace
@@ -67,11 +70,12 @@ FigureTable ReadableTable(const BacktestTally& tally) {
   std::vector<std::string> keyNames = tally.groupColumns();
   if (keyNames.empty()) keyNames = {"group"};
   table.keyColumns = keyNames.size();
-  table.header = FigureHeader(keyNames);
-  for (const auto& [key, group] : tally.groups()) table.rows.push_back(FigureRow(key, group, ReadableValue));
+  const std::vector<Figure> figures = BacktestFigures(tally);
+  table.header = FigureHeader(keyNames, figures);
+  for (const auto& [key, group] : tally.groups()) table.rows.push_back(FigureRow(key, figures, group, ReadableValue));
   std::vector<std::string> allKey(table.keyColumns);
   allKey[0] = "all";
-  table.rows.push_back(FigureRow(allKey, tally.all(), ReadableValue));
+  table.rows.push_back(FigureRow(allKey, figures, tally.all(), ReadableValue));
   return table;
 }
 

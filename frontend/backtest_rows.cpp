@@ -123,7 +123,8 @@ MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& la
   try {
     auto input = InputOf(record, layout, options.ouLine);
     if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
-    return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge);
+    const MarketScoring* scoring = options.scoring ? &*options.scoring : nullptr;
+    return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring);
   } catch (const std::exception& error) {
     // Only running out of memory gets here.
     return Skipped(record, layout, error.what());

@@ -77,11 +77,11 @@ const OptionRow Rows[] = {
      "ou, ah or ou,ah"},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
-    {"--markets", "", "markets", K::Names, Conversion, OneMatch, "LIST",
+    {"--markets", "", "markets", K::Names, All, OneMatch | Backtest, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
      MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
-    {"--total-lines", "", "total_lines", K::Lines, Conversion, OneMatch, "LINES",
+    {"--total-lines", "", "total_lines", K::Lines, All, OneMatch | Backtest, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
     {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, OneMatch, "LINES",
      "the home team's handicaps (default -3 to 3 every quarter; -0.75: home gives 0.75)", MarketsGroup, "", 0, 0,

@@ -35,7 +35,7 @@ BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read) {
 // The rows priced on `options.jobs` threads and added up in their order.
 BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const BacktestOptions& options) {
   const std::unique_ptr<MatchModel> model = MakeModel(options.model);
-  BacktestTally tally(options.by);
+  BacktestTally tally(options.by, options.scoring);
   RowPipelineOf<MatchEvaluation> pipeline(
       options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
       [&](const CsvRecord& record) { return EvaluateRecord(record, layout, options, *model); });

@@ -107,6 +107,15 @@ std::vector<ReportChart> BacktestCharts(const BacktestTally& tally) {
                     LineChartSvg(CalibrationChart("Over: predicted share against result",
                                                   {{"method", &tally.overCalibration()},
                                                    {"market", &tally.marketOverCalibration()}}))});
+  if (tally.scoring()) {
+    charts.push_back({"Both teams to score calibration",
+                      fmt::format("Each point is one bin of 0.1 of the chance the method's score grid gives both teams "
+                                  "to score: the mean chance against how often both did. Bins of fewer than {} "
+                                  "matches are left out.",
+                                  MinBinCount),
+                      LineChartSvg(CalibrationChart("Both teams to score: predicted chance against observed frequency",
+                                                    {{"method", &tally.bothScoreCalibration()}}))});
+  }
   charts.push_back({"Errors by group",
                     "Mean absolute difference between the method's share and the market's margin-free share.",
                     BarChartSvg(ErrorChart(tally))});

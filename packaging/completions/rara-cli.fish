@@ -52,5 +52,7 @@ complete -c rara-cli -n $backtest -l format -x -a 'text json csv' -d 'How the fi
 complete -c rara-cli -n $backtest -s j -l jobs -x -d 'Rows priced in parallel'
 complete -c rara-cli -n $backtest -s o -l output -r -F -d 'Write the figures to a file instead of standard output'
 complete -c rara-cli -n $backtest -l report -r -F -d 'Also write an HTML page with the figures and charts'
+complete -c rara-cli -n $backtest -l markets -x -a 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps team_totals' -d 'Also score these markets of the score grid against the results'
+complete -c rara-cli -n $backtest -l total-lines -x -d "The totals' lines to score"
 complete -c rara-cli -n $backtest -l no-progress -d 'No progress bar on the terminal'
 complete -c rara-cli -n $backtest -s q -l quiet -d 'No progress bar and no summary of skipped rows'

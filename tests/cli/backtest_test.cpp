@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backtest/match_model.h"
 #include "frontend/csv_reader.h"
 #include "tests/cli/cli_process.h"
 #include "tests/cli/test_files.h"
@@ -136,6 +137,60 @@ TEST(Backtest, TheMarketModelFittedToTheTotalsMatchesThem) {
   EXPECT_EQ(b["x12"]["brier"], a["x12"]["brier"]);
 }
 
+// The fixture's three matches (1-0, 1-1, 0-2) all have the odds 2 / 4 / 4,
+// so one grid, the method's own, prices them all; the scores are read off it
+// here cell by cell.
+TEST(Backtest, MarketsScoreTheMethodsGridAgainstTheFinalScores) {
+  const CliResult result =
+      RunCli(Args({"--format", "json", "--markets", "all", "--total-lines", "2.5,3"}), Fixture);
+  ASSERT_EQ(result.status, 1) << result.err;
+  const nlohmann::json markets = Json(result).at("all").at("markets");
+  std::string error;
+  const auto prices = MakeModel(ModelSettings{})->price(MatchQuotes{{"2", "4", "4"}, {}, {}}, error);
+  ASSERT_TRUE(prices) << error;
+  const ModelGrid& grid = prices->grid;
+  // The grid's mass is a hair below 1: "no" is its own sum, not 1 − "yes".
+  double bothScore = 0, notBothScore = 0, overTwoAndHalf = 0;
+  for (int h = 0; h < GoalCount; ++h) {
+    for (int a = 0; a < GoalCount; ++a) {
+      (h > 0 && a > 0 ? bothScore : notBothScore) += grid.at(h, a);
+      if (h + a >= 3) overTwoAndHalf += grid.at(h, a);
+    }
+  }
+  EXPECT_EQ(markets["matches"], 3);
+  EXPECT_NEAR(markets["correct_score"]["log_loss"].get<double>(),
+              -(std::log(grid.at(1, 0)) + std::log(grid.at(1, 1)) + std::log(grid.at(0, 2))) / 3, 1e-12);
+  EXPECT_EQ(markets["correct_score"]["unpriced"], 0);
+  // Both scored only in the 1-1.
+  EXPECT_NEAR(markets["both_score"]["brier"].get<double>(),
+              (2 * bothScore * bothScore + (1 - bothScore) * (1 - bothScore)) / 3, 1e-12);
+  EXPECT_NEAR(markets["both_score"]["log_loss"].get<double>(),
+              -(2 * std::log(notBothScore) + std::log(bothScore)) / 3, 1e-12);
+  // No match went over 2.5 goals.
+  EXPECT_NEAR(markets["totals"]["2.5"]["brier"].get<double>(), overTwoAndHalf * overTwoAndHalf, 1e-12);
+  EXPECT_TRUE(markets["totals"].contains("3"));
+}
+
+TEST(Backtest, MarketsAddTheirColumnsAndAChart) {
+  const std::vector<std::string> asked = {"--markets", "both_score,totals", "--total-lines", "2.5"};
+  std::vector<std::string> args = Args({"--format", "csv"});
+  args.insert(args.end(), asked.begin(), asked.end());
+  const CliResult csv = RunCli(args, Fixture);
+  ASSERT_EQ(csv.status, 1) << csv.err;
+  EXPECT_TRUE(Lines(csv.out)[0].ends_with(
+      ",ou.roi,markets.matches,markets.both_score.brier,markets.both_score.log_loss,markets.totals.2.5.brier"))
+      << Lines(csv.out)[0];
+
+  const std::string report = testing::TempDir() + "rara_backtest_markets_report.html";
+  std::remove(report.c_str());
+  args = Args({"--report", report});
+  args.insert(args.end(), asked.begin(), asked.end());
+  ASSERT_EQ(RunCli(args, Fixture).status, 1);
+  const std::string html = ReadFile(report);
+  std::remove(report.c_str());
+  EXPECT_NE(html.find("Both teams to score: predicted chance against observed frequency"), std::string::npos);
+}
+
 TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
   const struct {
     std::vector<std::string> args;
@@ -158,6 +213,9 @@ TEST(Backtest, WrongUsageIsRefusedWithAMessage) {
       {{"backtest", "-", "--fit-with", "ou,ou"}, "--fit-with needs ou, ah or ou,ah, not 'ou,ou'"},
       {{"backtest", "-", "--fit-with", "1x2"}, "--fit-with needs ou, ah or ou,ah, not '1x2'"},
       {{"backtest", "-", "--fit-with", "ou"}, "--fit-with ou needs --ou-columns"},
+      {{"backtest", "-", "--total-lines", "2.5"}, "--total-lines needs --markets"},
+      {{"backtest", "-", "--markets", "corners"}, "--markets: 'corners' is not a market"},
+      {{"backtest", "-", "--markets", "all", "--total-lines", "2.4"}, "--total-lines: '2.4' is not a whole, half or quarter line"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);

@@ -30,6 +30,10 @@ SAME_AS_CLI = [
      [*MARKET_ARGUMENTS, "--by", "league,season", "--edge", "0.02"]),
     ({**MARKETS, "model": "dixon-coles", "margin": "shin", "fit_with": ("ou",)},
      [*MARKET_ARGUMENTS, "--model", "dixon-coles", "--margin", "shin", "--fit-with", "ou"]),
+    ({**MARKETS, "markets": "all"}, [*MARKET_ARGUMENTS, "--markets", "all"]),
+    ({"markets": ("both_score", "totals"), "total_lines": (2.25, "2/2.5", 3), "by": ("season",),
+      "model": "dixon-coles"},
+     ["--markets", "both_score,totals", "--total-lines", "2.25,2/2.5,3", "--by", "season", "--model", "dixon-coles"]),
 ]
 
 
@@ -68,6 +72,10 @@ BAD_OPTIONS = [
     (lambda: rara.backtest(FINISHED.assign(Draw=[3.3])), ValueError,
      "the frame: column 'draw' is named twice: fields 2 and 6"),
     (lambda: rara.backtest(FRAME, jobs=0), ValueError, "jobs must be a whole number from 1 to 256, not '0'"),
+    (lambda: rara.backtest(FINISHED, total_lines=(2.5,)), ValueError, "total_lines needs markets"),
+    (lambda: rara.backtest(FINISHED, markets="corners"), ValueError,
+     "markets: 'corners' is not a market; the markets are all, match, double_chance, draw_no_bet, both_score, "
+     "odd_even, correct_score, winning_margin, totals, handicaps, team_totals"),
     (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
     (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),
 ]
