@@ -16,7 +16,13 @@ targets=(strict_float float_text run_conversion csv_reader)
 # The longest input each target reads; longer ones it skips unread.
 declare -A max_len=([strict_float]=512 [float_text]=16 [run_conversion]=256 [csv_reader]=4096)
 
-cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRARA_WERROR=ON >/dev/null
+# Through ccache when it is there, as scripts/build.sh compiles.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DRARA_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j "$(( $(nproc) < 2 ? $(nproc) : 2 ))"
 mkdir -p "$dir/findings" "$dir/logs"
 
