@@ -7,32 +7,9 @@
 #include <vector>
 
 #include "backtest/backtest_tally.h"
+#include "tests/backtest/hand_model.h"
 
 namespace {
-
-// A method whose answers are known without a fit: the odds 2 / 4 / 4 have
-// no margin, so the probabilities are 1/2, 1/4, 1/4; the grid is 1-0 half
-// the time, 1-1 and 0-1 a quarter each (goal difference 1, 0, -1; total 1
-// or 2); the first handicap line is -0.25.
-class HandModel : public MatchModel {
- public:
-  std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const override {
-    if (quotes.odds != std::array<std::string, 3>{"2", "4", "4"}) {
-      error = "not a hand-made match";
-      return std::nullopt;
-    }
-    MatchPrices prices;
-    prices.probs = {0.5, 0.25, 0.25};
-    prices.grid.at(1, 0) = 0.5;
-    prices.grid.at(1, 1) = 0.25;
-    prices.grid.at(0, 1) = 0.25;
-    prices.firstHandicapLine = -0.25;
-    return prices;
-  }
-  std::optional<double> marginFreeShare(double first, double second) const override {
-    return second / (first + second);
-  }
-};
 
 using Goals = std::optional<std::array<int, 2>>;
 constexpr std::nullopt_t None = std::nullopt;

@@ -10,21 +10,14 @@
 
 #include "backtest/backtest_figures.h"
 #include "backtest/backtest_tally.h"
+#include "tests/backtest/hand_model.h"
 
 namespace {
 
-// 1-0 half the time, 1-1 and 0-1 a quarter each: home 0.5, draw 0.25, away
-// 0.25; both score 0.25; odd total 0.75; 1X 0.75, 12 0.75, X2 0.5. Over 1.5
-// 0.25; over 2 wins nowhere and pushes on 1-1, an expected share of 0.125;
-// 1.75 is half of each, 0.1875.
-ModelGrid HandGrid() {
-  ModelGrid grid;
-  grid.at(1, 0) = 0.5;
-  grid.at(1, 1) = 0.25;
-  grid.at(0, 1) = 0.25;
-  return grid;
-}
-
+// HandGrid: 1-0 half the time, 1-1 and 0-1 a quarter each: home 0.5, draw
+// 0.25, away 0.25; both score 0.25; odd total 0.75; 1X 0.75, 12 0.75, X2
+// 0.5. Over 1.5 0.25; over 2 wins nowhere and pushes on 1-1, an expected
+// share of 0.125; 1.75 is half of each, 0.1875.
 MarketScoring Scoring(std::vector<double> lines) {
   MarketScoring scoring;
   for (MarketKind kind : MarketKinds) scoring.selection.add(kind);
@@ -93,24 +86,6 @@ TEST(MarketScores, EachScoreOfAHandMadeGrid) {
   }
 }
 
-// The hand grid for the odds 2 / 4 / 4, whatever the quotes.
-class GridModel : public MatchModel {
- public:
-  std::optional<MatchPrices> price(const MatchQuotes& quotes, std::string& error) const override {
-    if (quotes.odds != std::array<std::string, 3>{"2", "4", "4"}) {
-      error = "not a hand-made match";
-      return std::nullopt;
-    }
-    MatchPrices prices;
-    prices.probs = {0.5, 0.25, 0.25};
-    prices.grid = HandGrid();
-    return prices;
-  }
-  std::optional<double> marginFreeShare(double first, double second) const override {
-    return second / (first + second);
-  }
-};
-
 using Goals = std::optional<std::array<int, 2>>;
 
 // Group x: 1-1 and 2-0; group y: 0-3 and a row without odds, which is no
@@ -149,7 +124,7 @@ const FigureRow FigureRows[] = {
 };
 
 TEST(MarketScores, FiguresAreMeansPerGroup) {
-  const GridModel model;
+  const HandModel model;
   const nlohmann::ordered_json json =
       BacktestJson(RunBacktest(Fixture(), model, 0.05, {"group"}, Scoring({2, 2.5})));
   ASSERT_EQ(json.at("groups").size(), 2u);
@@ -177,7 +152,7 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& json) {
 }
 
 TEST(MarketScores, OnlyTheMarketsAskedForAreListed) {
-  const GridModel model;
+  const HandModel model;
   const struct {
     const char* name;
     std::vector<MarketKind> asked;
@@ -202,14 +177,14 @@ TEST(MarketScores, OnlyTheMarketsAskedForAreListed) {
 }
 
 TEST(MarketScores, NoScoringLeavesTheFiguresAsTheyWere) {
-  const GridModel model;
+  const HandModel model;
   const BacktestTally tally = RunBacktest(Fixture(), model, 0.05, {});
   EXPECT_FALSE(BacktestJson(tally).at("all").contains("markets"));
   for (const CalibrationBin& bin : tally.bothScoreCalibration()) EXPECT_EQ(bin.count, 0);
 }
 
 TEST(MarketScores, BothScoreCalibrationBinsTheGridsChance) {
-  const GridModel model;
+  const HandModel model;
   const BacktestTally tally = RunBacktest(Fixture(), model, 0.05, {}, Scoring({2.5}));
   // Each match's chance is 0.25 (bin 2); both scored once in three.
   const CalibrationBin& bin = tally.bothScoreCalibration()[2];
