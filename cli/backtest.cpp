@@ -29,8 +29,8 @@ namespace {
 constexpr std::size_t RowsInFlightPerJob = 64;
 constexpr std::size_t ReasonsShown = 5;
 
-// What the terminal program adds to a run that the Python module does not
-// want: signals that stop it, and a progress bar beside the output.
+// What the terminal adds to a run: signals that stop it, and a progress bar
+// beside the output.
 struct RunWatch {
   const Interruption* interruption = nullptr;
   bool progress = false;
@@ -135,15 +135,6 @@ CheckedInput ReadAndCheck(const BacktestOptions& options, std::FILE* in, const s
     return Refused(err, fmt::format("{}: {}", shownName, error.what()));
   }
 }
-
-}  // namespace
-
-std::optional<BacktestTally> CheckInput(const BacktestOptions& options, std::FILE* in, const std::string& inputName,
-                                        std::ostream& err) {
-  return ReadAndCheck(options, in, inputName, err, RunWatch{}).tally;
-}
-
-namespace {
 
 // An output that would take the place of the input, or two outputs in one
 // place: either would leave a file that holds neither what it held nor what
