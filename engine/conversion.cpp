@@ -32,7 +32,8 @@ void RunStages(const ConversionRequest& request, ConversionReport& report) {
   ReportSink sink(report);
   report.margin = MarginRemoval(home, draw, away, sink);
   FitRecorder fit(report.fit);
-  const GoalExpectations goals = ExpectationFit(report.margin->probs, request.precision, &fit);
+  const GoalExpectations goals =
+      ExpectationFit(report.margin->probs, request.precision, request.keepFitLevels ? &fit : nullptr);
   report.expectations = goals;
 
   const LineLadder ladder = BuildLineLadder(goals.home, goals.away);

@@ -21,6 +21,10 @@ struct ConversionRequest {
   std::string homeOddsText, drawOddsText, awayOddsText;
   int precision = MinPrecision;
   std::string totalWaterText;
+  // Whether the report keeps the fit level by level, each level's smallest
+  // error exact. Left out, the fit skips the exact scoring of the many
+  // levels its screen settles on its own; every other text is the same.
+  bool keepFitLevels = false;
 };
 
 // Where a run delivers what the user sees, each text the moment it is ready.

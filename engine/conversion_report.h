@@ -44,7 +44,8 @@ struct ConversionReport {
   // and the return rate with the implied probabilities once all four exist.
   std::optional<std::string> returnRateText, homeRateText, drawRateText, awayRateText;
   std::optional<MarginResult> margin;
-  // The fit, one entry per scored grid, and the expectations it rounded.
+  // The fit, one entry per scored grid when the request keeps the levels,
+  // and the expectations it rounded.
   std::vector<FitLevel> fit;
   std::optional<GoalExpectations> expectations;
   // The market model's fit, for a run made with it (market_conversion.h);

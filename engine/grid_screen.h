@@ -14,7 +14,18 @@
 
 using LevelErrors = std::array<double, MaxGridSize * MaxGridSize>;
 
-// Fills estimate[e * n + f] and the bound around it. False when the level is
+// The Poisson column of λ in plain double arithmetic: e^-λ, then each value
+// the last times λ/k. For 0 ≤ λ ≤ ScreeningLambdaLimit each value lies within
+// 6e-15 of PoissonColumnOf(λ)'s, relatively (the exponential within an ulp,
+// three roundings a goal), or within a few subnormal spacings of it;
+// the screen's bound takes that in. It costs a tenth of the extended column,
+// and the fit forms the extended ones only for the few cells it then scores.
+// Beyond that range it is PoissonColumnOf(λ) itself, failures included.
+constexpr double ScreeningLambdaLimit = 600;
+PoissonColumn ScreeningColumnOf(double lambda);
+
+// Fills estimate[e * n + f] and the bound around it, from the columns as
+// PoissonColumnOf or ScreeningColumnOf gives them. False when the level is
 // outside what the bound covers (a column value outside [0, 1], implied
 // probabilities too large for the estimate to tell an overflow): the caller
 // then scores every cell exactly.

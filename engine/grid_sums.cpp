@@ -9,11 +9,15 @@ namespace {
 
 // The FMA error of a product is exact while the product stays clear of the
 // double range's ends; columns within 2^±480 keep every product within 2^±960.
-bool ColumnsKeepProductsExact(const LevelColumns& columns) {
+// Only the columns the listed cells pair are looked at: the fit forms no
+// others.
+bool ColumnsKeepProductsExact(const LevelColumns& columns, const int* cells, int count) {
   auto safe = [](double v) { return v == 0 || (std::fabs(v) >= 0x1p-480 && std::fabs(v) <= 0x1p480); };
-  for (int k = 0; k < columns.n; ++k) {
-    if (!std::all_of(columns.home[k].begin(), columns.home[k].end(), safe)) return false;
-    if (!std::all_of(columns.away[k].begin(), columns.away[k].end(), safe)) return false;
+  auto columnSafe = [&](const PoissonColumn& column) { return std::all_of(column.begin(), column.end(), safe); };
+  for (int i = 0; i < count; ++i) {
+    if (!columnSafe(columns.home[cells[i] / columns.n]) || !columnSafe(columns.away[cells[i] % columns.n])) {
+      return false;
+    }
   }
   return true;
 }
@@ -58,7 +62,7 @@ void ScoreInLanes(const LevelColumns& columns, const int* cells, int count, Leve
 void ScoreCellOutcomes(const LevelColumns& columns, const int* cells, int count,
                        LevelOutcomes& outcomes, GridKernel kernel) {
   const bool few = kernel == GridKernel::Auto && count <= FewCells;
-  if (kernel == GridKernel::Exact || few || !ColumnsKeepProductsExact(columns)) {
+  if (kernel == GridKernel::Exact || few || !ColumnsKeepProductsExact(columns, cells, count)) {
     ScoreExact(columns, cells, count, outcomes);
   } else {
     ScoreInLanes(columns, cells, count, outcomes);

@@ -40,7 +40,8 @@ void ScoreLevelOutcomes(const LevelColumns& columns, LevelOutcomes& outcomes,
                         GridKernel kernel = GridKernel::Auto);
 
 // The same for the listed cells only (indices e * n + f); the other entries
-// of `outcomes` are left as they were. A handful of cells go through the
+// of `outcomes` are left as they were, and only the columns those cells pair
+// need to have been filled in. A handful of cells go through the
 // extended evaluation directly, which is quicker than filling vector lanes.
 void ScoreCellOutcomes(const LevelColumns& columns, const int* cells, int count,
                        LevelOutcomes& outcomes, GridKernel kernel = GridKernel::Auto);

@@ -57,6 +57,7 @@ std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayou
   request.awayOddsText = record[layout.away];
   request.precision = options.precision;
   request.totalWaterText = options.water;
+  request.keepFitLevels = options.detail;
   if (layout.water && !record[*layout.water].empty()) request.totalWaterText = record[*layout.water];
   if (layout.precision && !record[*layout.precision].empty()) {
     const std::string& cell = record[*layout.precision];

@@ -28,7 +28,8 @@ MatchRun RunMatch(const ConversionRequest& request, const MarketQuotes& quotes, 
 }
 
 MatchRun RunOneMatch(const Options& options) {
-  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision, options.water};
+  const ConversionRequest request{options.odds[0], options.odds[1], options.odds[2], options.precision,
+                                  options.water, options.detail};
   const ModelOptions& model = options.model;
   MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
   if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);

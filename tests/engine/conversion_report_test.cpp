@@ -12,7 +12,7 @@
 namespace {
 
 ConversionRequest Request(const char* home, const char* draw, const char* away, const char* water = "3.9") {
-  return {home, draw, away, 3, water};
+  return {home, draw, away, 3, water, true};
 }
 
 // Which fields of a report are set, in the order a run sets them.
@@ -62,6 +62,33 @@ TEST(ConversionReport, ACompletedRunSetsEveryField) {
 
 // Each reported row keeps the two prices its report line prints, and only
 // the reported rows are scaled.
+// A run that does not keep the fit's levels skips the exact scoring of the
+// levels the screen settles; what it shows must not move by a bit. The odds
+// run from an even match to ones whose levels repeat, fail and end accepted.
+TEST(ConversionReport, LeavingOutTheFitLevelsChangesNothingElse) {
+  const char* odds[][3] = {{"1.22", "5.35", "12.29"}, {"2.9", "3.2", "2.6"}, {"1.14", "8", "15"},
+                           {"3", "1.2", "3"},         {"1.001", "1000", "1000"}, {"40", "9", "1.05"}};
+  for (const auto& o : odds) {
+    for (int precision : {3, 5, 7}) {
+      SCOPED_TRACE(testing::Message() << o[0] << " " << o[1] << " " << o[2] << " p" << precision);
+      ConversionRequest request = Request(o[0], o[1], o[2]);
+      request.precision = precision;
+      const ConversionReport kept = RunConversion(request);
+      request.keepFitLevels = false;
+      const ConversionReport left = RunConversion(request);
+      EXPECT_FALSE(kept.fit.empty());
+      EXPECT_TRUE(left.fit.empty());
+      ASSERT_EQ(left.expectations.has_value(), kept.expectations.has_value());
+      if (kept.expectations) {
+        EXPECT_EQ(Hex(left.expectations->home), Hex(kept.expectations->home));
+        EXPECT_EQ(Hex(left.expectations->away), Hex(kept.expectations->away));
+      }
+      EXPECT_EQ(left.reportLines, kept.reportLines);
+      EXPECT_EQ(FailureText(left), FailureText(kept));
+    }
+  }
+}
+
 TEST(ConversionReport, ScaledPricesAreTheOnesTheReportLinesPrint) {
   const ConversionReport report = RunConversion(Request("2.1", "3.4", "3.6"));
   ASSERT_TRUE(report.completed());

@@ -31,6 +31,31 @@ TEST(PoissonProb, FollowsTheFormulaForAnyExpectation) {
   EXPECT_NEAR(PoissonProb(20, 10), 0.0018660813139987594, 1e-18);
 }
 
+// A column shares its powers of λ between the goal counts; each value must
+// still be the one PoissonProb forms on its own, and a column that leaves the
+// range must fail as the first such probability does.
+TEST(PoissonColumnOf, HoldsEachProbabilityBitForBit) {
+  const double lambdas[] = {0, -0.0, 1e-300, 1e-7, 0.51, 1, 2.1359276, 10.9999999, 37.5,
+                            600, -0.5, -3, 1e300, 1e-310, -11000, -1e300, INFINITY, NAN};
+  for (double lambda : lambdas) {
+    SCOPED_TRACE(testing::Message() << "lambda " << Hex(lambda));
+    const std::string columnEnd = FailureOf([&] { PoissonColumnOf(lambda); });
+    std::string termsEnd = "no failure";
+    PoissonColumn column{};
+    try {
+      column = PoissonColumnOf(lambda);
+    } catch (const ConversionError&) {
+    }
+    for (int k = 0; k < GoalCount && termsEnd == "no failure"; ++k) {
+      termsEnd = FailureOf([&] { PoissonProb(k, lambda); });
+      if (termsEnd == "no failure" && columnEnd == "no failure") {
+        EXPECT_EQ(Hex(column[k]), Hex(PoissonProb(k, lambda))) << "k = " << k;
+      }
+    }
+    EXPECT_EQ(columnEnd, termsEnd);
+  }
+}
+
 TEST(MatchOutcomes, SumsTheGridByResult) {
   const struct {
     double x, y, home, draw, away;
