@@ -47,7 +47,7 @@ BacktestTally CheckAll(CsvReader& reader, std::FILE* in, const BacktestLayout& l
   ProgressBar progress(InputSize(in), watch.progress && options.progress, fileno(in), watch.outputDescriptor);
   RowPipelineOf<MatchEvaluation> pipeline(
       options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
-      [&](const CsvRecord& record) { return EvaluateRecord(record, layout, options, *model); });
+      [&](const CsvRecord& record, std::size_t) { return EvaluateRecord(record, layout, options, *model); });
   for (bool more = true;;) {
     std::vector<CsvRecord> records =
         ReadRecords(reader, pipeline.room(), pipeline.empty(), more, watch.interruption, stop);

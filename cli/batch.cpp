@@ -39,34 +39,39 @@ struct FailureTally {
   int interruptedBy = 0;
 };
 
-class BatchWriter {
+// A row as the batch writes it, made on the worker that converted it so
+// that the writing thread has only to write it: the text, and the message of
+// a row that failed.
+struct WrittenRow {
+  std::string text;
+  std::optional<std::string> error;
+};
+
+class RowFormat {
  public:
-  BatchWriter(const Options& options, CsvRecord header, std::ostream& out)
-      : m_options(options), m_header(std::move(header)), m_out(out) {
-    if (options.format == OutputFormat::Csv) m_out << CsvHeaderLine(m_header, options.markets);
+  RowFormat(const Options& options, CsvRecord header) : m_options(options), m_header(std::move(header)) {}
+
+  // What goes before the first row: the CSV header line, nothing for JSON Lines.
+  std::string headerText() const {
+    return m_options.format == OutputFormat::Csv ? CsvHeaderLine(m_header, m_options.markets) : "";
   }
 
-  void write(const CsvRecord& record, const MatchRun& run) {
-    ++m_rowNumber;
-    if (m_options.format == OutputFormat::Csv) {
-      m_out << CsvResultLine(record, m_header.size(), run);
-    } else {
-      m_out << JsonResultLine(m_header, record, m_rowNumber, run, m_options.detail);
-    }
+  // The row's line; `rowNumber` counts the input's rows from 1.
+  WrittenRow row(const CsvRecord& record, long long rowNumber, const MatchRun& run) const {
+    if (m_options.format == OutputFormat::Csv) return {CsvResultLine(record, m_header.size(), run), run.error};
+    return {JsonResultLine(m_header, record, rowNumber, run, m_options.detail), run.error};
   }
 
  private:
   const Options& m_options;
   CsvRecord m_header;
-  std::ostream& m_out;
-  long long m_rowNumber = 0;
 };
 
-void Tally(FailureTally& tally, const MatchRun& run) {
+void Tally(FailureTally& tally, const WrittenRow& row) {
   ++tally.rows;
-  if (run.completed()) return;
+  if (!row.error) return;
   ++tally.failed;
-  ++tally.byMessage[*run.error];
+  ++tally.byMessage[*row.error];
 }
 
 // "3 of 120 rows failed:" and the most frequent messages with their counts.
@@ -87,13 +92,16 @@ void ReportFailures(const FailureTally& tally, std::ostream& err) {
 // rows still in the pipeline are dropped, so the output ends with the last
 // whole row. A record too long ends the reading; the rows before it are all
 // written, and then it is thrown. A failed write throws WriteError.
-FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWriter& writer,
+FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, const RowFormat& format,
                         const Options& options, std::FILE* in, OutputFile& output,
                         const Interruption& interruption) {
   FailureTally tally;
   ProgressBar progress(InputSize(in), options.progress, fileno(in), output.descriptor());
-  RowPipeline pipeline(options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
-                       [&](const CsvRecord& record) { return ConvertRow(record, layout, options); });
+  RowPipelineOf<WrittenRow> pipeline(
+      options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
+      [&](const CsvRecord& record, std::size_t index) {
+        return format.row(record, static_cast<long long>(index) + 1, ConvertRow(record, layout, options));
+      });
   ReadingStop stop;
   for (bool more = true;;) {
     std::vector<CsvRecord> records =
@@ -101,9 +109,9 @@ FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, BatchWrite
     if (stop.signal != 0) break;
     pipeline.push(std::move(records));
     if (pipeline.empty()) break;
-    for (const auto& [record, run] : pipeline.popConverted()) {
-      writer.write(record, run);
-      Tally(tally, run);
+    for (const auto& [record, row] : pipeline.popConverted()) {
+      output.stream() << row.text;
+      Tally(tally, row);
     }
     // A full disk ends the batch now, not after the rest of the input.
     if (reader.streaming()) output.flush();
@@ -210,9 +218,10 @@ ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& in
     if (const auto status = ReadHeader(reader, options, shownName, interruption, header, layout, err)) {
       return *status;
     }
-    BatchWriter writer(options, header, output.stream());
+    const RowFormat format(options, header);
+    output.stream() << format.headerText();
     if (reader.streaming()) output.flush();
-    const FailureTally tally = ConvertAll(reader, *layout, writer, options, in, output, interruption);
+    const FailureTally tally = ConvertAll(reader, *layout, format, options, in, output, interruption);
     output.flush();
     return Verdict(tally, reader, shownName, options.quiet, err);
   } catch (const CsvRecordTooLong& error) {

@@ -21,12 +21,13 @@ std::vector<std::jthread> StartWorkers(int jobs, const std::function<void()>& wo
 // with its result, as soon as it and every row before it are converted. At
 // most `capacity` rows are inside at once, so memory stays bounded, and no
 // worker waits for the others: a slow row holds up only the writing, not the
-// work. `Result` is what converting a row gives: a batch's run, a backtest's
-// checked match.
+// work. `Result` is what converting a row gives: a batch's written row, a
+// backtest's checked match. The conversion also gets the row's index in the
+// input, counted from 0.
 template <class Result>
 class RowPipelineOf {
  public:
-  using Convert = std::function<Result(const CsvRecord&)>;
+  using Convert = std::function<Result(const CsvRecord&, std::size_t index)>;
 
   RowPipelineOf(int jobs, std::size_t capacity, Convert convert)
       : m_capacity(capacity), m_convert(std::move(convert)) {
@@ -100,7 +101,7 @@ class RowPipelineOf {
       const std::size_t index = m_nextIndex++;
       Slot& slot = m_window[index - m_firstIndex];
       lock.unlock();
-      Result result = m_convert(slot.record);
+      Result result = m_convert(slot.record, index);
       lock.lock();
       slot.result = std::move(result);
       slot.done = true;
@@ -121,4 +122,3 @@ class RowPipelineOf {
   std::vector<std::jthread> m_workers;
 };
 
-using RowPipeline = RowPipelineOf<MatchRun>;

@@ -38,7 +38,7 @@ BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const Ba
   BacktestTally tally(options.by, options.scoring);
   RowPipelineOf<MatchEvaluation> pipeline(
       options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
-      [&](const CsvRecord& record) { return EvaluateRecord(record, layout, options, *model); });
+      [&](const CsvRecord& record, std::size_t) { return EvaluateRecord(record, layout, options, *model); });
   std::size_t row = 0;
   RunChecked([&] {
     std::vector<CsvRecord> records;
