@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "frontend/csv_reader.h"
 #include "frontend/market_options.h"
 
@@ -23,3 +25,18 @@ CsvRecord MarketColumnNames(const MarketOptions& asked);
 
 // The cells under those names.
 CsvRecord MarketCells(const MatchMarkets& markets);
+
+// The same cells as values, for a writer that keeps them so rather than as
+// text (the Python module's frame), one call per column in the order of
+// MarketColumnNames. A price cell's text is the shortest that reads back to
+// the price, so the price is also the double its cell reads back to.
+class MarketCellSink {
+ public:
+  virtual ~MarketCellSink() = default;
+  // A price column: the price, or nothing where the cell is empty.
+  virtual void price(const std::optional<double>& price) = 0;
+  // A correct_score_<n> column: the score, or null where the cell is empty.
+  virtual void score(const ScorePrice* score) = 0;
+};
+
+void WalkMarketCells(const MatchMarkets& markets, MarketCellSink& cells);

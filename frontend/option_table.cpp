@@ -77,18 +77,19 @@ const OptionRow Rows[] = {
      "ou, ah or ou,ah"},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
-    {"--markets", "", "markets", K::Names, All, OneMatch | Backtest, "LIST",
+    {"--markets", "", "markets", K::Names, All, All, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
      MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
-    {"--total-lines", "", "total_lines", K::Lines, All, OneMatch | Backtest, "LINES",
+    {"--total-lines", "", "total_lines", K::Lines, All, All, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
-    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, OneMatch, "LINES",
+    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, Conversion, "LINES",
      "the home team's handicaps (default -3 to 3 every quarter; -0.75: home gives 0.75)", MarketsGroup, "", 0, 0,
      ""},
-    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion, OneMatch, "LINES",
+    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion, Conversion, "LINES",
      "each team's goal lines (default 0.5,1.5,2.5,3.5)", MarketsGroup, "", 0, 0, ""},
-    {"--correct-scores", "", "", K::Whole, Conversion, 0, "N",
+    // One match's JSON lists every score, so only a frame takes the keyword.
+    {"--correct-scores", "", "correct_scores", K::Whole, Conversion, Batch, "N",
      "the N likeliest scores in text and csv (default 10; json lists every score)", MarketsGroup, "10", 1, 256, ""},
 };
 

@@ -4,15 +4,18 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frontend/batch_output.h"
 #include "frontend/batch_rows.h"
+#include "frontend/market_columns.h"
 #include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
+#include "python/frame_markets.h"
 #include "python/frame_results.h"
 #include "python/python_options.h"
 
@@ -20,6 +23,9 @@ namespace py = pybind11;
 using namespace pybind11::literals;
 
 namespace {
+
+// Result columns under their names, in the order the batch writes them.
+using Columns = std::vector<std::pair<std::string, py::array>>;
 
 // The frame's columns found by rara-cli's rules, as in a batch file whose
 // header line holds the frame's column names.
@@ -53,9 +59,13 @@ BatchLayout Narrowed(BatchLayout layout, ColumnsRead& read) {
 }
 
 // Converting its own output again would put every result column in twice.
-void RequireNoResultColumns(const CsvRecord& header) {
+void RequireNoResultColumns(const CsvRecord& header, const Options& options) {
+  CsvRecord names = ResultColumnNames();
+  if (options.markets) {
+    for (std::string& name : MarketColumnNames(*options.markets)) names.push_back(std::move(name));
+  }
   CsvRecord taken;
-  for (const std::string& name : ResultColumnNames()) {
+  for (const std::string& name : names) {
     if (std::find(header.begin(), header.end(), name) != header.end()) taken.push_back(name);
   }
   if (taken.empty()) return;
@@ -67,7 +77,7 @@ void RequireNoResultColumns(const CsvRecord& header) {
 // result arrays (not copied) in one frame, with the input's index. Each
 // column stays its own block, so no array is copied to gather the columns
 // of one type.
-py::object JoinedFrame(py::handle frame, const std::vector<std::pair<std::string, py::array>>& results) {
+py::object JoinedFrame(py::handle frame, const Columns& results) {
   const py::module_ pandas = py::module_::import("pandas");
   const py::object byPosition = frame.attr("iloc");
   const std::size_t width = py::len(frame.attr("columns"));
@@ -90,7 +100,9 @@ py::object JoinedFrame(py::handle frame, const std::vector<std::pair<std::string
 // take the next row as they finish one and store its results in its place,
 // so the order never changes. Raises here what stopped the rows: Ctrl+C's
 // KeyboardInterrupt, or a helper's failure (only running out of memory).
-void ConvertRows(FrameCells& cells, FrameResults& results, const BatchLayout& layout, const Options& options) {
+// `markets` is null when no markets are asked for.
+void ConvertRows(FrameCells& cells, FrameResults& results, FrameMarkets* markets, const BatchLayout& layout,
+                 const Options& options) {
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> stop = false;
   std::exception_ptr failure;  // a helper's, kept by the helper it stopped
@@ -98,7 +110,9 @@ void ConvertRows(FrameCells& cells, FrameResults& results, const BatchLayout& la
   const auto convertNext = [&] {
     const std::size_t row = next++;
     if (stop || row >= cells.rows()) return false;
-    results.store(row, ConvertRow(cells.take(row), layout, options));
+    const MatchRun run = ConvertRow(cells.take(row), layout, options);
+    results.store(row, run);
+    if (markets) markets->store(row, run);
     return true;
   };
   {
@@ -132,11 +146,17 @@ void ConvertRows(FrameCells& cells, FrameResults& results, const BatchLayout& la
 py::object ConvertFrame(py::handle frame, const Options& options) {
   RequireDataFrame(frame, "convert_frame");
   const CsvRecord header = FrameHeader(frame);
-  RequireNoResultColumns(header);
+  RequireNoResultColumns(header, options);
   ColumnsRead read;
   const BatchLayout layout = Narrowed(Layout(header, options), read);
   FrameCells cells(frame, read.columns());
   FrameResults results(cells.rows());
-  ConvertRows(cells, results, layout, options);
-  return JoinedFrame(frame, results.columns());
+  std::optional<FrameMarkets> markets;
+  if (options.markets) markets.emplace(cells.rows(), *options.markets);
+  ConvertRows(cells, results, markets ? &*markets : nullptr, layout, options);
+  Columns columns = results.columns();
+  if (markets) {
+    for (auto& column : markets->columns()) columns.push_back(std::move(column));
+  }
+  return JoinedFrame(frame, columns);
 }

@@ -16,7 +16,8 @@
 // the result keeps the input's order. Returns a new DataFrame: the input's
 // index and (copied) columns, then the batch's result columns under the
 // batch's names, numbers as float64 (NaN where the run never got there),
-// lines and error as text, None where empty. Raises ValueError when a column
+// lines and error as text, None where empty; with options.markets, the
+// batch's market columns after them (frame_markets.h). Raises ValueError when a column
 // is missing or named twice, with rara-cli's message, or when the frame
 // already has a result column; KeyboardInterrupt on Ctrl+C.
 pybind11::object ConvertFrame(pybind11::handle frame, const Options& options);

@@ -24,6 +24,11 @@ constexpr const char* ModuleDoc = R"(Asian handicap and over/under prices from 1
 convert(home, draw, away)   one match, as the dict rara-cli --format json prints
 convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
 backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+
+convert and convert_frame also price the markets of each run's score grid
+(markets="all" or names; total_lines, handicap_lines, team_total_lines, and
+correct_scores for a frame), as rara-cli's --markets and its line options;
+convert_frame appends them as the batch's market columns.
 )";
 
 constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
@@ -77,6 +82,15 @@ ou_columns, ou_line, ah_columns: the quote columns the market model fits to,
     as rara-cli's --ou-columns, --ou-line and --ah-columns:
     ou_columns=("over25_price", "under25_price"),
     ah_columns=("ah_line", "ah_home_price", "ah_away_price").
+markets, total_lines, handicap_lines, team_total_lines, correct_scores: the
+    markets priced from each row's score grid, as rara-cli --batch's
+    --markets, --total-lines, --handicap-lines, --team-total-lines and
+    --correct-scores: markets="all" or names ("match,totals" or a tuple),
+    the lines as a tuple, a list or a text (total_lines=(2.25, "2/2.5")),
+    correct_scores an int (default 10). The batch's market columns come after
+    error, under its names and in its order: the prices as float64 (NaN for
+    a side that cannot win and for a failed row), correct_score_<n> as text
+    ("1-0"; None where empty).
 
 The input's columns are copied into the result; the result columns are
 made once, not copied again.
@@ -89,6 +103,8 @@ wrong type.
 >>> frame = pandas.DataFrame({"home": [1.22, 2.1], "draw": [5.35, 3.4], "away": [12.29, 3.6]})
 >>> rara.convert_frame(frame)["ah1_line"].tolist()
 ['-1.5', '-0/0.5']
+>>> rara.convert_frame(frame, markets="correct_score", correct_scores=1)["correct_score_1"].tolist()
+['2-0', '1-0']
 )";
 
 constexpr const char* BacktestDoc = R"(Backtests the prices over a pandas DataFrame of finished matches.

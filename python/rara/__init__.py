@@ -4,6 +4,11 @@ convert(home, draw, away)   one match, as the dict rara-cli --format json prints
 convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
 backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
 
+convert and convert_frame also price the markets of each run's score grid
+(markets="all" or names; total_lines, handicap_lines, team_total_lines, and
+correct_scores for a frame), as rara-cli's --markets and its line options;
+convert_frame appends them as the batch's market columns.
+
 The work is done by the compiled extension rara._rara. These functions are
 plain Python over it because a compiled builtin cannot be pickled, and Dask
 and multiprocessing send a function to their workers by pickling it: a

@@ -2,9 +2,11 @@
 run on the same inputs, and its batch output read back with the types
 rara.convert_frame promises."""
 
+import csv
 import io
 import json
 import os
+import re
 import subprocess
 
 import numpy
@@ -25,24 +27,30 @@ def cli_json(arguments):
 
 def typed_results(frame, first_result):
     """The result columns of a batch read as text, from `first_result` on:
-    numbers as floats (NaN when empty), line labels and error as text (None
-    when empty)."""
-    results = frame.iloc[:, first_result:].copy()
-    for name in results.columns:
-        cells = results[name]
-        if name == "error" or name.endswith("_line"):
-            results[name] = [cell if cell != "" else None for cell in cells]
+    numbers and market prices as floats (NaN when empty), line labels, error
+    and the correct scores ("1-0") as text (None when empty). Taken by
+    position, as a line asked for twice names two columns alike."""
+    results = frame.iloc[:, first_result:]
+    typed = {}
+    for position, name in enumerate(results.columns):
+        cells = results.iloc[:, position]
+        if name == "error" or name.endswith("_line") or re.fullmatch(r"correct_score_\d+", name):
+            typed[position] = [cell if cell != "" else None for cell in cells]
         else:
-            results[name] = numpy.array([float(cell) if cell != "" else numpy.nan for cell in cells])
-    return results
+            typed[position] = numpy.array([float(cell) if cell != "" else numpy.nan for cell in cells])
+    typed = pandas.DataFrame(typed, index=results.index)
+    typed.columns = results.columns
+    return typed
 
 
 def cli_batch(csv_path, arguments=()):
     """rara-cli --batch on a file: the whole output as text cells, and the
-    typed result columns."""
+    typed result columns. The columns keep the names of the batch's header
+    line, also where two are alike (pandas would rename the second)."""
     done = subprocess.run([RARA_CLI, "--batch", csv_path, *arguments], capture_output=True, check=False)
     assert done.returncode in (0, 1), done.stderr
     output = pandas.read_csv(io.BytesIO(done.stdout), dtype=str, keep_default_na=False)
+    output.columns = next(csv.reader(io.StringIO(done.stdout.decode().partition("\n")[0])))
     width = len(pandas.read_csv(csv_path, nrows=0).columns)
     return output, typed_results(output, width)
 

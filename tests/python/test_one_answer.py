@@ -185,3 +185,60 @@ def test_a_goals_cell_gets_one_answer(cell, text, goals):
         assert from_cli["x12"]["brier"] == pytest.approx(
             json.loads(run_cli(["backtest", "-", "--format", "json"],
                                "home,draw,away,home_goals,away_goals\n2.1,3.4,3.6,1,0\n")[1])["all"]["x12"]["brier"])
+
+
+# --- The markets and their lines --------------------------------------------
+
+KNOWN_MARKETS = ("all, match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
+                 "totals, handicaps, team_totals")
+
+MARKET_TEXTS = [
+    # (option, text, the refusal's words after the option's name, or None for a text that is taken)
+    ("--markets", "corners", f": 'corners' is not a market; the markets are {KNOWN_MARKETS}"),
+    ("--markets", "match,,totals", " needs all or market names such as match,totals, not 'match,,totals'"),
+    ("--markets", "match,totals", None),
+    ("--total-lines", "2.3", ": '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    ("--total-lines", "2,,3", " needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"),
+    ("--total-lines", "2/2.5,3", None),
+    ("--handicap-lines", "-0.5/1,99", ": '99' is not a handicap from -15 to 15"),
+    ("--handicap-lines", "-0.5/1,-0", None),
+    ("--team-total-lines", "0", ": '0' is not a goal line above 0 and below 30"),
+    ("--correct-scores", "0", " must be a whole number from 1 to 256, not '0'"),
+    ("--correct-scores", "3", None),
+]
+
+# The front ends that take each option: one match's JSON lists every score,
+# so convert() has no correct_scores; the backtest scores the markets at
+# their total lines only.
+MARKET_FRONT_ENDS = {
+    "--markets": {"one match", "batch", "backtest", "convert", "convert_frame", "backtest()"},
+    "--total-lines": {"one match", "batch", "backtest", "convert", "convert_frame", "backtest()"},
+    "--handicap-lines": {"one match", "batch", "convert", "convert_frame"},
+    "--team-total-lines": {"one match", "batch", "convert", "convert_frame"},
+    "--correct-scores": {"one match", "batch", "convert_frame"},
+}
+
+
+@pytest.mark.parametrize("option,text,refusal", MARKET_TEXTS)
+def test_a_markets_option_gets_one_answer(option, text, refusal):
+    frame = pandas.read_csv(io.StringIO(BACKTEST), dtype=str)
+    arguments = [f"{option}={text}"] if option == "--markets" else ["--markets=all", f"{option}={text}"]
+    keyword = option[2:].replace("-", "_")
+    keywords = {keyword: int(text) if option == "--correct-scores" else text}
+    if option != "--markets":
+        keywords["markets"] = "all"
+    calls = {
+        "one match": lambda: refusal_of_cli([*arguments, *ODDS]),
+        "batch": lambda: refusal_of_cli(["--batch", "-", *arguments], BATCH),
+        "backtest": lambda: refusal_of_cli(["backtest", "-", *arguments], BACKTEST),
+        "convert": lambda: refusal_of_python(lambda: rara.convert(*ODDS, **keywords)),
+        "convert_frame": lambda: refusal_of_python(lambda: rara.convert_frame(frame, **keywords)),
+        "backtest()": lambda: refusal_of_python(lambda: rara.backtest(frame, **keywords)),
+    }
+    for front_end in MARKET_FRONT_ENDS[option]:
+        answer = calls[front_end]()
+        if refusal is None:
+            assert answer is None, (front_end, answer)
+        else:
+            name = keyword if front_end in ("convert", "convert_frame", "backtest()") else option
+            assert tail(answer, name) == refusal, front_end
