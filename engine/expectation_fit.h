@@ -56,7 +56,9 @@ double CellError(const Outcomes& outcomes, const ImpliedProbs& probs);
 // `kernel` picks the implementation of the grid sums; all give the same bits.
 // Exact scores every cell of every level by the extended evaluation; the
 // others first screen the level and score exactly only the cells that could
-// hold its smallest error.
+// hold its smallest error. Without an observer, a level the screen leaves
+// one cell of, clearly passed or clearly failed, is not scored at all: the
+// observer alone sees the smallest error, which then has to be exact.
 GoalExpectations FitCentre(const ImpliedProbs& probs, int precision,
                            FitObserver* observer = nullptr, GridKernel kernel = GridKernel::Auto);
 
