@@ -276,38 +276,41 @@ DecimalForm DecimalFormOf(Extended x, const BinaryParts& parts) {
 
 DecimalForm DecimalFormOf(Extended x) { return DecimalFormOf(x, PartsOf(x)); }
 
-// "00" "01" ... "99": two digits per division.
-constexpr auto DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
+// The eight decimal digits of x < 10^8, leading zeros included, as the
+// eight characters in memory order (x86-64 is little-endian, so the first
+// character is the lowest byte). Each step splits every lane of the word in
+// two at once: 4 + 4 digits in 32-bit lanes, then 2 + 2 in 16-bit lanes,
+// then 1 + 1 in bytes. The quotients by 100 and 10 are multiplications:
+// (n × 5243) >> 19 is n / 100 for n < 43699 and (n × 103) >> 10 is n / 10
+// for n < 179, and no lane's product reaches the next lane's bits that the
+// masks keep.
+uint64_t EightDigits(uint32_t x) {
+  uint64_t lanes = (x / 10000) | (static_cast<uint64_t>(x % 10000) << 32);
+  const uint64_t hundreds = ((lanes * 5243) >> 19) & 0x0000007F0000007FULL;
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  return lanes + 0x3030303030303030ULL;
+}
 
 // Writes the form's digits to out, a point after the first `point` of them
-// (none when point ≥ count), and returns the end. Every character is stored
-// once where it belongs, two digits at a time except across the point: the
-// text is read back at once, and a read of many small fresh stores would
-// stall until they land.
+// (none when point ≥ count), and returns the end. The digits are made eight
+// at a time in two words and copied out around the point.
 char* WriteDigits(const DecimalForm& form, int point, char* out) {
-  const auto place = [&](int i) { return out + i + (i >= point ? 1 : 0); };
-  uint64_t rest = form.digits;
-  int i = form.count;
-  for (; i >= 2; rest /= 100) {
-    i -= 2;
-    const char* pair = &DigitPairs[2 * (rest % 100)];
-    if (i + 1 == point) {
-      *place(i) = pair[0];
-      *place(i + 1) = pair[1];
-    } else {
-      std::memcpy(place(i), pair, 2);
-    }
+  std::array<char, 16> all;  // the digits with leading zeros to sixteen
+  const uint64_t high = EightDigits(static_cast<uint32_t>(form.digits / 100000000));
+  const uint64_t low = EightDigits(static_cast<uint32_t>(form.digits % 100000000));
+  std::memcpy(all.data(), &high, 8);
+  std::memcpy(all.data() + 8, &low, 8);
+  const char* digits = all.data() + all.size() - form.count;
+  if (point >= form.count) {
+    std::memcpy(out, digits, form.count);
+    return out + form.count;
   }
-  if (i == 1) *place(0) = static_cast<char>('0' + rest);
-  if (point < form.count) out[point] = '.';
-  return place(form.count - 1) + 1;
+  std::memcpy(out, digits, point);
+  out[point] = '.';
+  std::memcpy(out + point + 1, digits + point, form.count - point);
+  return out + form.count + 1;
 }
 
 // Writes the plain text of a form with N from −3 to 15, "0.00001234" or

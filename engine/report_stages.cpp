@@ -29,6 +29,8 @@ void PriceRankAndReport(const LineLadder& ladder, const OutcomeTable& outcomes,
   RankedTable ranked;
   for (Market market : Markets) RankMarket(prices, market, ranked);
   for (Market market : Markets) report.rows(market) = RankedRows(ranked, market);
+  // Each market's header, column header and rows, kept without regrowing.
+  report.reportLines.reserve(report.reportLines.size() + Markets.size() * (2 + ReportedRows));
   ReportSink sink(report);
   for (Market market : Markets) {
     ReportMarket(ranked, market, totalWaterText, sink, [&](int n, const ReportedRow& row) {

@@ -16,9 +16,20 @@ Measure MeasureOf(Market market) { return market == Market::Handicap ? Measure::
 // grid's mass, P on each half it wins and the half stake on each half that
 // pushes: ½(W₁ + W₂)P + ½(P₁ + P₂) = mass. On the handicap a home handicap H
 // settles at the difference −H.
+// Whether a line is a quarter line: its count of quarters an odd whole
+// number. The same answer as fmod(|line| × 4, 2) == 1, without the call into
+// the maths library that the fit made at every evaluation: beyond 2^53
+// every double is even, and infinities and NaNs are no quarter lines.
+bool IsQuarterLine(double line) {
+  const double quarters = std::abs(line) * 4;
+  if (!(quarters < 0x1p53)) return false;
+  const auto whole = static_cast<long long>(quarters);
+  return static_cast<double>(whole) == quarters && whole % 2 == 1;
+}
+
 template <class Grid>
 SideShares SharesOfHalves(const Grid& grid, Market market, double line) {
-  const bool quarter = std::fmod(std::abs(line) * 4, 2) == 1;
+  const bool quarter = IsQuarterLine(line);
   const double sign = market == Market::Handicap ? -1 : 1;
   const Measure measure = MeasureOf(market);
   const MeasureSplit first = SplitOf(grid, measure, sign * (quarter ? line - 0.25 : line));

@@ -22,13 +22,19 @@ struct Mapping {
   double fixedRho = 0;
 
   FittedModel operator()(const Eigen::VectorXd& x) const {
+    FittedModel model = Parameters(x);
+    model.atBound.home = !(x[0] > LogLow && x[0] < LogHigh);
+    model.atBound.away = !(x[1] > LogLow && x[1] < LogHigh);
+    model.atBound.rho = rhoFree && !(1 - std::abs(std::tanh(x[2])) > RhoEdge);
+    return model;
+  }
+
+  // λ, μ and ρ alone, for the evaluations, which have no use for the bounds.
+  FittedModel Parameters(const Eigen::VectorXd& x) const {
     FittedModel model;
     model.lambda = std::exp(std::clamp(x[0], LogLow, LogHigh));
     model.mu = std::exp(std::clamp(x[1], LogLow, LogHigh));
     model.rho = rhoFree ? Squash(x[2], model) : fixedRho;
-    model.atBound.home = !(x[0] > LogLow && x[0] < LogHigh);
-    model.atBound.away = !(x[1] > LogLow && x[1] < LogHigh);
-    model.atBound.rho = rhoFree && !(1 - std::abs(std::tanh(x[2])) > RhoEdge);
     return model;
   }
 
@@ -70,7 +76,7 @@ struct Residuals {
       std::copy_n(last.residuals.begin(), valueCount, residuals.begin());
       return 0;
     }
-    const FittedModel model = mapping(x);
+    const FittedModel model = mapping.Parameters(x);
     const ModelShares shares = SharesOf(ColumnGrid(model.lambda, model.mu, model.rho), *targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
     std::copy(x.begin(), x.end(), last.x.begin());

@@ -59,6 +59,18 @@ std::optional<double> PriceOfShare(double share) {
   return 1 / share;
 }
 
+// SideOf, inlined where hundreds of sides are priced per grid.
+SidePrice SideAt(double probability) { return {probability, PriceOfShare(probability)}; }
+
+// floor(x), here without a call into the maths library, which x86-64's
+// baseline instructions leave it to: the whole part toward zero, one less
+// below a negative fraction, and x itself when whole (so −0 stays −0).
+double FloorOf(double x) {
+  if (!(std::fabs(x) < 0x1p52)) return std::floor(x);
+  const double t = static_cast<double>(static_cast<long long>(x));
+  return t > x ? t - 1 : t == x ? x : t;
+}
+
 // One measure's masses (goal difference, total, or a team's goals) summed
 // from each end, so that the mass on either side of any point is one look-up
 // rather than a sum over the measure for every half of every line. Each tail
@@ -80,7 +92,7 @@ class MeasureTails {
   // (model_grid.h) finds them.
   MeasureSplit split(double x) const {
     const double at = x + m_offset;
-    const double whole = std::floor(at);
+    const double whole = FloorOf(at);
     const int above = static_cast<int>(std::clamp(whole + 1, 0.0, static_cast<double>(Size)));
     const bool onPoint = at == whole && at >= 0 && at < Size;
     const int below = onPoint ? above - 1 : above;
@@ -104,7 +116,8 @@ class MeasureTails {
 LinePrice LineOf(const MeasureTails& tails, double sign, double line) {
   // Quarter lines are the odd multiples of a quarter.
   const double quarters = std::abs(line) * 4;
-  const bool quarter = quarters == std::floor(quarters) && quarters < 1e15 && static_cast<long long>(quarters) % 2 == 1;
+  const bool quarter = quarters < 1e15 && static_cast<double>(static_cast<long long>(quarters)) == quarters &&
+                       static_cast<long long>(quarters) % 2 == 1;
   const MeasureSplit first = tails.split(sign * (quarter ? line - 0.25 : line));
   const MeasureSplit second = quarter ? tails.split(sign * (line + 0.25)) : first;
   const double win = first.above + second.above;
@@ -134,13 +147,36 @@ struct ScoreOrder {
   }
 };
 
+// The bits of a double; a positive finite double (0x1 up to
+// 0x7fefffffffffffff) has the larger bits the larger it is.
+uint64_t BitsOf(double q) { return std::bit_cast<uint64_t>(q); }
+bool PositiveFinite(uint64_t bits) { return bits - 1 < 0x7fefffffffffffffULL; }
+bool IsZero(uint64_t bits) { return (bits << 1) == 0; }  // +0 or −0
+
 // The binary exponent field of a positive double: one step per halving.
-int ExponentField(double q) { return static_cast<int>(std::bit_cast<uint64_t>(q) >> 52); }
+int ExponentField(uint64_t bits) { return static_cast<int>(bits >> 52); }
 
 // Bins by binary exponent below the grid's largest cell; anything further
 // down than FarBin binades shares the last of them, then zeros, then the
 // cells that are negative or not a number.
 constexpr int FarBin = 125, ZeroBin = 126, OtherBin = 127, BinCount = 128;
+
+// Sorts a bin of positive cells, dealt in visiting order, by their bits:
+// larger bits first, and equal bits, equal cells, kept in visiting order.
+// Bins hold a few cells each, where inserting one at a time does best.
+void SortPositiveBin(int* first, int* last, const std::array<uint64_t, GoalCount * GoalCount>& bits) {
+  if (last - first > 16) {
+    std::sort(first, last, [&](int x, int y) { return bits[x] > bits[y] || (bits[x] == bits[y] && x < y); });
+    return;
+  }
+  for (int* i = first + 1; i < last; ++i) {
+    const int cell = *i;
+    const uint64_t key = bits[cell];
+    int* j = i;
+    for (; j > first && bits[*(j - 1)] < key; --j) *j = *(j - 1);
+    *j = cell;
+  }
+}
 
 // Sorting 256 cells by comparison costs more than every other market put
 // together, so the cells are first dealt into bins one binade wide, in
@@ -148,16 +184,17 @@ constexpr int FarBin = 125, ZeroBin = 126, OtherBin = 127, BinCount = 128;
 // few cells, sorted in place. The result is that of one sort by ScoreOrder.
 std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
   constexpr int Cells = GoalCount * GoalCount;
+  std::array<uint64_t, Cells> bits;
   int top = 0;
-  for (double q : grid.cells) {
-    if (q > 0 && std::isfinite(q)) top = std::max(top, ExponentField(q));
+  for (int i = 0; i < Cells; ++i) {
+    bits[i] = BitsOf(grid.cells[i]);
+    if (PositiveFinite(bits[i])) top = std::max(top, ExponentField(bits[i]));
   }
   std::array<uint8_t, Cells> bins;
   std::array<int, BinCount + 1> start{};
   for (int i = 0; i < Cells; ++i) {
-    const double q = grid.cells[i];
-    const bool positive = q > 0 && std::isfinite(q);
-    bins[i] = positive ? std::min(top - ExponentField(q), FarBin) : q == 0 ? ZeroBin : OtherBin;
+    const uint64_t b = bits[i];
+    bins[i] = PositiveFinite(b) ? std::min(top - ExponentField(b), FarBin) : IsZero(b) ? ZeroBin : OtherBin;
     ++start[bins[i] + 1];
   }
   for (int b = 0; b < BinCount; ++b) start[b + 1] += start[b];
@@ -166,26 +203,24 @@ std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
   std::copy(start.begin(), start.end() - 1, next.begin());
   for (int i = 0; i < Cells; ++i) order[next[bins[i]]++] = i;
   // Zeros are all equal and already in visiting order.
-  const ScoreOrder before{grid};
-  for (int b = 0; b < BinCount; ++b) {
-    if (b != ZeroBin && start[b + 1] - start[b] > 1) {
-      std::sort(order.begin() + start[b], order.begin() + start[b + 1], before);
-    }
+  for (int b = 0; b <= FarBin; ++b) {
+    if (start[b + 1] - start[b] > 1) SortPositiveBin(&order[start[b]], &order[start[b + 1]], bits);
   }
+  std::sort(order.begin() + start[OtherBin], order.end(), ScoreOrder{grid});
   return order;
 }
 
 std::vector<ScorePrice> CorrectScores(const ModelGrid& grid) {
-  std::vector<ScorePrice> scores;
-  scores.reserve(grid.cells.size());
-  for (int i : RankedCells(grid)) scores.push_back({i % GoalCount, i / GoalCount, SideOf(grid.cells[i])});
+  std::vector<ScorePrice> scores(grid.cells.size());
+  auto score = scores.begin();
+  for (int i : RankedCells(grid)) *score++ = {i % GoalCount, i / GoalCount, SideAt(grid.cells[i])};
   return scores;
 }
 
 std::vector<MarginPrice> Margins(const MeasureMasses& masses) {
   std::vector<MarginPrice> margins;
   margins.reserve(masses.difference.size());
-  for (int d = -GoalLimit; d <= GoalLimit; ++d) margins.push_back({d, SideOf(masses.difference[d + GoalLimit])});
+  for (int d = -GoalLimit; d <= GoalLimit; ++d) margins.push_back({d, SideAt(masses.difference[d + GoalLimit])});
   return margins;
 }
 
@@ -197,7 +232,7 @@ std::vector<double> EveryQuarter(double from, double to) {
 
 }  // namespace
 
-SidePrice SideOf(double probability) { return {probability, PriceOfShare(probability)}; }
+SidePrice SideOf(double probability) { return SideAt(probability); }
 
 MarketLines DefaultMarketLines() {
   MarketLines lines;

@@ -88,7 +88,6 @@ ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lam
 }
 
 MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
-  const bool difference = measure == Measure::Difference;
   // Measures are whole: with t the first not below x, home goals h below k
   // (k = t + a for the difference, t − a for the total) put a score of away
   // goals a below x, h = k puts it at x when x is whole, and the rest above.
@@ -96,16 +95,23 @@ MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
   const double t = std::clamp(std::ceil(x), -2.0 * GoalCount, 3.0 * GoalCount);
   const int first = static_cast<int>(t);
   const bool whole = t == x;
-  const auto index = [](int k) { return std::clamp(k, 0, GoalCount); };
+  const int step = measure == Measure::Difference ? 1 : -1;
+  const auto k = [first, step](int a) { return first + step * a; };
   MeasureSplit split;
-  for (int a = 0; a < GoalCount; ++a) {
-    const int k = difference ? first + a : first - a;
-    const double q = m_away[a];
-    split.below += q * m_homeBelow[index(k)];
-    if (whole && k >= 0 && k < GoalCount) split.at += q * m_home[k];
+  // Only the away goals with some home mass below k: where k ≤ 0 the term is
+  // q × 0 = ±0 (the columns are finite), which leaves a sum begun at +0 as
+  // it is, so leaving it out changes no bit.
+  const int from = step > 0 ? std::max(0, 1 - first) : 0;
+  const int to = step > 0 ? GoalCount : std::clamp(first, 0, GoalCount);
+  for (int a = from; a < to; ++a) split.below += m_away[a] * m_homeBelow[std::min(k(a), GoalCount)];
+  if (whole) {
+    // The away goals whose k is a home count of the grid, 0 to GoalCount − 1.
+    const int low = std::max(0, step > 0 ? -first : first - GoalCount + 1);
+    const int high = std::min(GoalCount, step > 0 ? GoalCount - first : first + 1);
+    for (int a = low; a < high; ++a) split.at += m_away[a] * m_home[k(a)];
   }
   for (const Correction& c : m_corrections) {
-    const int m = difference ? c.home - c.away : c.home + c.away;
+    const int m = step > 0 ? c.home - c.away : c.home + c.away;
     if (m < x) split.below += c.delta;
     if (m == x) split.at += c.delta;
   }
