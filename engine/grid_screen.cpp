@@ -122,17 +122,7 @@ EstimateFunction ChosenEstimate() {
 
 PoissonColumn ScreeningColumnOf(double lambda) {
   if (!(lambda >= 0 && lambda <= ScreeningLambdaLimit)) return PoissonColumnOf(lambda);
-  // Products by 1/k rather than quotients by k: the ratios do not wait on
-  // each other, and a division costs several multiplications.
-  static constexpr auto reciprocals = [] {
-    std::array<double, GoalCount> table{};
-    for (int k = 1; k < GoalCount; ++k) table[k] = 1.0 / k;
-    return table;
-  }();
-  PoissonColumn column;
-  column[0] = std::exp(-lambda);
-  for (int k = 1; k < GoalCount; ++k) column[k] = column[k - 1] * (lambda * reciprocals[k]);
-  return column;
+  return DoublePoissonColumn(lambda);
 }
 
 bool ScreenLevelErrors(const LevelColumns& columns, const ImpliedProbs& probs, LevelErrors& estimate,

@@ -14,8 +14,8 @@
 
 using LevelErrors = std::array<double, MaxGridSize * MaxGridSize>;
 
-// The Poisson column of λ in plain double arithmetic: e^-λ, then each value
-// the last times λ/k. For 0 ≤ λ ≤ ScreeningLambdaLimit each value lies within
+// The Poisson column of λ in plain double arithmetic (DoublePoissonColumn).
+// For 0 ≤ λ ≤ ScreeningLambdaLimit each value lies within
 // 6e-15 of PoissonColumnOf(λ)'s, relatively (the exponential within an ulp,
 // three roundings a goal), or within a few subnormal spacings of it;
 // the screen's bound takes that in. It costs a tenth of the extended column,

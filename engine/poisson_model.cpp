@@ -65,6 +65,18 @@ PoissonColumn PoissonColumnOf(double lambda) {
   return column;
 }
 
+PoissonColumn DoublePoissonColumn(double lambda) {
+  static constexpr auto inverses = [] {
+    std::array<double, GoalCount> table{};
+    for (int k = 1; k < GoalCount; ++k) table[k] = 1.0 / k;
+    return table;
+  }();
+  PoissonColumn p;
+  p[0] = std::exp(-lambda);
+  for (int k = 1; k < GoalCount; ++k) p[k] = p[k - 1] * (lambda * inverses[k]);
+  return p;
+}
+
 Outcomes MatchOutcomes(const PoissonColumn& home, const PoissonColumn& away) {
   Outcomes sums;
   for (int a = 0; a < GoalCount; ++a) {

@@ -30,6 +30,14 @@ double PoissonProb(int k, Extended lambda);
 using PoissonColumn = std::array<double, GoalCount>;
 PoissonColumn PoissonColumnOf(double lambda);
 
+// The same column in plain double arithmetic, by the recurrence
+// p_k = p_(k−1) × (λ / k): one exponential and no factorial table, each
+// value within a few units in the last place of the exact one (the
+// exponential within an ulp, three roundings a goal). The market model's
+// grids are made of these, and the fit screens its levels with them. The
+// factors λ / k do not wait on the recurrence, which is one product a step.
+PoissonColumn DoublePoissonColumn(double lambda);
+
 // q(h, a) = PoissonProb(a, y) × PoissonProb(h, x), in extended, stored.
 inline double ScoreCell(double homeProb, double awayProb) {
   return static_cast<double>(static_cast<Extended>(awayProb) * homeProb);

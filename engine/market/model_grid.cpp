@@ -4,25 +4,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// e^-λ λ^k / k! by the recurrence p_k = p_(k−1) × (λ / k): one exponential
-// and no factorial table, accurate to a few units in the last place. The
-// factors λ / k do not wait on the recurrence, which is one product a step.
-PoissonColumn Column(double lambda) {
-  static constexpr auto inverses = [] {
-    std::array<double, GoalCount> table{};
-    for (int k = 1; k < GoalCount; ++k) table[k] = 1.0 / k;
-    return table;
-  }();
-  PoissonColumn p;
-  p[0] = std::exp(-lambda);
-  for (int k = 1; k < GoalCount; ++k) p[k] = p[k - 1] * (lambda * inverses[k]);
-  return p;
-}
-
-}  // namespace
-
 RhoRange DixonColesRhoRange(double lambda, double mu) {
   const double infinity = std::numeric_limits<double>::infinity();
   const double low = std::max(lambda > 0 ? -1 / lambda : -infinity, mu > 0 ? -1 / mu : -infinity);
@@ -31,8 +12,8 @@ RhoRange DixonColesRhoRange(double lambda, double mu) {
 }
 
 ModelGrid DixonColesGrid(double lambda, double mu, double rho) {
-  const PoissonColumn home = Column(lambda);
-  const PoissonColumn away = Column(mu);
+  const PoissonColumn home = DoublePoissonColumn(lambda);
+  const PoissonColumn away = DoublePoissonColumn(mu);
   ModelGrid grid;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = home[h] * away[a];
@@ -72,7 +53,7 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
   return split;
 }
 
-ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(Column(lambda)), m_away(Column(mu)) {
+ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(DoublePoissonColumn(lambda)), m_away(DoublePoissonColumn(mu)) {
   m_homeBelow[0] = 0;
   double away = 0;
   for (int k = 0; k < GoalCount; ++k) {
