@@ -1,26 +1,18 @@
-"""Asian handicap and over/under prices from 1X2 odds, as the rara window makes them.
+from __future__ import annotations
 
-convert(home, draw, away)   one match, as the dict rara-cli --format json prints
-convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
-backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+from typing import TYPE_CHECKING, Any, Callable, Sequence, TypeVar
 
-convert and convert_frame also price the markets of each run's score grid
-(markets="all" or names; total_lines, handicap_lines, team_total_lines, and
-correct_scores for a frame), as rara-cli's --markets and its line options;
-convert_frame appends them as the batch's market columns.
+from . import _rara
 
+# The extension's text lists the functions; only why they are Python here is
+# the package's own.
+__doc__ = (_rara.__doc__ or "") + """
 The work is done by the compiled extension rara._rara. These functions are
 plain Python over it because a compiled builtin cannot be pickled, and Dask
 and multiprocessing send a function to their workers by pickling it: a
 Python function pickles by its name, rara.convert_frame, which every worker
 imports for itself.
 """
-
-from __future__ import annotations
-
-from typing import TYPE_CHECKING, Any, Callable, Sequence, TypeVar
-
-from . import _rara
 
 if TYPE_CHECKING:
     import pandas

@@ -48,6 +48,13 @@ def test_each_function_carries_the_builtins_docstring_without_its_signature_line
     assert "Raises ValueError" in text
 
 
+def test_the_package_carries_the_extensions_text_and_why_it_wraps_it():
+    assert rara.__doc__.startswith(_rara.__doc__)
+    assert "pickled" in rara.__doc__
+    for name in FUNCTIONS:
+        assert name + "(" in rara.__doc__
+
+
 @pytest.mark.parametrize("name", FUNCTIONS)
 def test_each_function_pickles_by_its_name(name):
     function = getattr(rara, name)
