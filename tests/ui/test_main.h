@@ -5,6 +5,9 @@
 
 #include "ui/application.h"
 
+// The application object RARA_TEST_MAIN runs the tests in.
+inline Application* application() { return static_cast<Application*>(QApplication::instance()); }
+
 // Runs a Qt Test class inside rara's own application object, so that the
 // error display and the exception handling around events are those of the
 // program. Number text never depends on the locale; the C locale is pinned

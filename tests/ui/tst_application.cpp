@@ -13,8 +13,6 @@
 
 namespace {
 
-Application* application() { return static_cast<Application*>(QApplication::instance()); }
-
 // A text literal whole, NUL bytes included.
 template <std::size_t N>
 QString whole(const char (&text)[N]) {

@@ -14,6 +14,7 @@
 #include "frontend/match_run.h"
 #include "frontend/option_table.h"
 #include "frontend/text_output.h"
+#include "tests/ui/shown_window.h"
 #include "tests/ui/test_main.h"
 #include "ui/Unit1.h"
 #include "ui/calcedit.h"
@@ -45,8 +46,6 @@ CliRun runCli(const QStringList& odds, const QString& water, const QStringList& 
   lines.removeLast();  // after the last line break
   return {lines, run.report.model, run.error};
 }
-
-Application* application() { return static_cast<Application*>(QApplication::instance()); }
 
 using Quote = QStringList;  // line and two prices; empty for no quote
 
@@ -97,19 +96,12 @@ class TestModelPage : public QObject {
 
   std::unique_ptr<TForm1> m_form;
   ModelPage* m_page = nullptr;
-  struct Shown {
-    QString text, caption;
-  };
-  std::vector<Shown> m_shown;
+  std::vector<BoxMessage> m_shown;
 };
 
 void TestModelPage::init() {
-  m_shown.clear();
-  application()->setErrorDisplay(
-      [this](const QString& text, const QString& caption) { m_shown.push_back({text, caption}); });
-  m_form = std::make_unique<TForm1>();
-  m_form->show();
-  QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+  OpenWindow(m_form, m_shown);
+  if (QTest::currentTestFailed()) return;
   m_page = m_form->findChild<ModelPage*>("TabSheet3");
   QVERIFY(m_page != nullptr);
   m_form->PageControl1->setCurrentWidget(m_page);

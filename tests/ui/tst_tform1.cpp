@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/conversion.h"
+#include "tests/ui/shown_window.h"
 #include "tests/ui/test_main.h"
 #include "ui/Unit1.h"
 #include "ui/calcedit.h"
@@ -47,8 +48,6 @@ Delivered runEngine(const QString& home, const QString& draw, const QString& awa
 
 Delivered runEngineWithFirstInputs() { return runEngine("1.22", "5.35", "12.29", 3, "3.9"); }
 
-Application* application() { return static_cast<Application*>(QApplication::instance()); }
-
 }  // namespace
 
 class TestTForm1 : public QObject {
@@ -84,20 +83,10 @@ class TestTForm1 : public QObject {
   void checkDisplays(const Delivered& expected);
 
   std::unique_ptr<TForm1> m_form;
-  struct Shown {
-    QString text, caption;
-  };
-  std::vector<Shown> m_shown;
+  std::vector<BoxMessage> m_shown;
 };
 
-void TestTForm1::init() {
-  m_shown.clear();
-  application()->setErrorDisplay(
-      [this](const QString& text, const QString& caption) { m_shown.push_back({text, caption}); });
-  m_form = std::make_unique<TForm1>();
-  m_form->show();
-  QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
+void TestTForm1::init() { OpenWindow(m_form, m_shown); }
 
 void TestTForm1::cleanup() { m_form.reset(); }
 
