@@ -2,73 +2,81 @@
 
 #include "frontend/market_sides.h"
 
-using nlohmann::ordered_json;
-
 namespace {
 
-ordered_json PriceJson(const std::optional<double>& price) { return price ? ordered_json(*price) : ordered_json(); }
-
-ordered_json SideJson(const SidePrice& side) {
-  return {{"probability", side.probability}, {"price", PriceJson(side.price)}};
+void WriteSide(ValueWriter& out, std::string_view name, const SidePrice& side) {
+  const auto object = out.object(name);
+  out.field("probability", side.probability);
+  out.field("price", side.price);
 }
 
-ordered_json LinesJson(const std::vector<LinePrice>& rows, const LineMarket& sides) {
-  ordered_json lines = ordered_json::array();
+void WriteLines(ValueWriter& out, const std::vector<LinePrice>& rows, const LineMarket& sides) {
+  const auto lines = out.array();
   for (const LinePrice& row : rows) {
-    lines.push_back({{"line", LineLabel(row.value)},
-                     {"value", row.value},
-                     {std::string(sides.firstKey), {{"price", PriceJson(row.first)}}},
-                     {std::string(sides.secondKey), {{"price", PriceJson(row.second)}}}});
+    const auto line = out.object();
+    out.field("line", LineLabel(row.value));
+    out.field("value", row.value);
+    {
+      const auto first = out.object(sides.firstKey);
+      out.field("price", row.first);
+    }
+    const auto second = out.object(sides.secondKey);
+    out.field("price", row.second);
   }
-  return lines;
 }
 
-ordered_json CorrectScoresJson(const MarketPrices& prices) {
-  ordered_json scores = ordered_json::array();
+void WriteCorrectScores(ValueWriter& out, const MarketPrices& prices) {
+  const auto scores = out.array();
   for (const ScorePrice& score : prices.correctScores) {
-    scores.push_back({{"home", score.home},
-                      {"away", score.away},
-                      {"probability", score.side.probability},
-                      {"price", PriceJson(score.side.price)}});
+    const auto entry = out.object();
+    out.field("home", score.home);
+    out.field("away", score.away);
+    out.field("probability", score.side.probability);
+    out.field("price", score.side.price);
   }
-  return scores;
 }
 
-ordered_json MarginsJson(const MarketPrices& prices) {
-  ordered_json margins = ordered_json::array();
+void WriteMargins(ValueWriter& out, const MarketPrices& prices) {
+  const auto margins = out.array();
   for (const MarginPrice& margin : prices.margins) {
-    margins.push_back({{"difference", margin.difference},
-                       {"probability", margin.side.probability},
-                       {"price", PriceJson(margin.side.price)}});
+    const auto entry = out.object();
+    out.field("difference", margin.difference);
+    out.field("probability", margin.side.probability);
+    out.field("price", margin.side.price);
   }
-  return margins;
 }
 
-ordered_json MarketJson(const MarketPrices& prices, MarketKind kind) {
+void WriteMarket(ValueWriter& out, const MarketPrices& prices, MarketKind kind) {
   for (const OneWayMarket& market : OneWayMarkets) {
     if (market.kind != kind) continue;
-    ordered_json sides = ordered_json::object();
-    for (const SideName& side : market.used()) sides[std::string(side.key)] = SideJson(prices.*side.side);
-    return sides;
+    const auto sides = out.object();
+    for (const SideName& side : market.used()) WriteSide(out, side.key, prices.*side.side);
+    return;
   }
   switch (kind) {
-    case MarketKind::CorrectScore: return CorrectScoresJson(prices);
-    case MarketKind::WinningMargin: return MarginsJson(prices);
-    case MarketKind::Totals: return LinesJson(prices.totals, TotalSides);
-    case MarketKind::Handicaps: return LinesJson(prices.handicaps, HandicapSides);
-    case MarketKind::TeamTotals:
-      return {{"home", LinesJson(prices.homeTotals, TotalSides)}, {"away", LinesJson(prices.awayTotals, TotalSides)}};
-    default: return nullptr;  // the one-way markets, answered above
+    case MarketKind::CorrectScore: return WriteCorrectScores(out, prices);
+    case MarketKind::WinningMargin: return WriteMargins(out, prices);
+    case MarketKind::Totals: return WriteLines(out, prices.totals, TotalSides);
+    case MarketKind::Handicaps: return WriteLines(out, prices.handicaps, HandicapSides);
+    case MarketKind::TeamTotals: {
+      const auto teams = out.object();
+      out.key("home");
+      WriteLines(out, prices.homeTotals, TotalSides);
+      out.key("away");
+      return WriteLines(out, prices.awayTotals, TotalSides);
+    }
+    default: return out.null();  // the one-way markets, answered above
   }
 }
 
 }  // namespace
 
-ordered_json MarketsJson(const MatchMarkets& markets) {
-  if (!markets.prices) return nullptr;
-  ordered_json json = ordered_json::object();
+void WriteMarkets(ValueWriter& out, const MatchMarkets& markets) {
+  if (!markets.prices) return out.null();
+  const auto json = out.object();
   for (MarketKind kind : MarketKinds) {
-    if (markets.asked.selection.has(kind)) json[std::string(MarketKindName(kind))] = MarketJson(*markets.prices, kind);
+    if (!markets.asked.selection.has(kind)) continue;
+    out.key(MarketKindName(kind));
+    WriteMarket(out, *markets.prices, kind);
   }
-  return json;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "frontend/market_options.h"
+#include "frontend/value_writer.h"
 
-// The markets asked for as one JSON object, keyed by market name in the
+// The markets asked for as one object, keyed by market name in the
 // order of MarketKinds; null when the run failed and priced nothing. A side
 // is {"probability", "price"}, a line {"line", "value", side: {"price"}},
 // and a price a side cannot win is null. The README's "Markets" section
 // shows the shape.
-nlohmann::ordered_json MarketsJson(const MatchMarkets& markets);
+void WriteMarkets(ValueWriter& out, const MatchMarkets& markets);

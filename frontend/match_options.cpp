@@ -7,9 +7,14 @@
 
 namespace {
 
+// Counted once: the count reads a file of the system's each time, and
+// Python asks for the options of every match it converts.
 int DefaultJobs() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
+  static const int jobs = [] {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, MaxJobs));
+  }();
+  return jobs;
 }
 
 OutputFormat FormatNamed(const std::string& name) {

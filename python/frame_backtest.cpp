@@ -12,7 +12,7 @@
 #include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
-#include "python/python_json.h"
+#include "python/python_writer.h"
 #include "python/python_options.h"
 
 namespace py = pybind11;
@@ -63,5 +63,5 @@ py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   ColumnsRead read;
   const BacktestLayout layout = Narrowed(*found, read);
   FrameCells cells(frame, read.columns());
-  return PythonValue(BacktestJson(CheckAll(cells, layout, options)));
+  return PythonObjectOf(BacktestJson(CheckAll(cells, layout, options)));
 }

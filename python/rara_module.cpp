@@ -10,9 +10,9 @@
 #include "frontend/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
-#include "python/python_json.h"
 #include "python/python_numbers.h"
 #include "python/python_options.h"
+#include "python/python_writer.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -151,7 +151,9 @@ py::object Convert(py::object home, py::object draw, py::object away, py::object
   options["detail"] = detail;
   const Options checked =
       MatchOptions(NumberText(home, "home"), NumberText(draw, "draw"), NumberText(away, "away"), options);
-  return PythonValue(MatchJson(RunOptions(checked), checked.detail));
+  PythonWriter result;
+  WriteMatch(result, RunOptions(checked), checked.detail);
+  return result.take();
 }
 
 py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,

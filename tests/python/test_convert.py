@@ -46,6 +46,10 @@ SAME_AS_CLI = [
      ["--markets", "handicaps,team_totals", "--handicap-lines", "-0.5/1,0", "--team-total-lines", "1.5",
       "--model", "dixon-coles", "2.1", "3.4", "3.6"]),
     (("3.1", "1.66", "5"), {"markets": "match"}, ["--markets", "match", "3.1", "1.66", "5"]),
+    # every kind of value at once, and a failed run's markets (null)
+    (("2.1", "3.4", "3.6"), {"markets": "all", "detail": True, "model": "dixon-coles", "ou": (2.5, 1.95, 1.87)},
+     ["--markets", "all", "--detail", "--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "2.1", "3.4", "3.6"]),
+    (("abc", "3", "3"), {"markets": "all"}, ["--markets", "all", "abc", "3", "3"]),
 ]
 
 
