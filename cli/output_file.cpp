@@ -73,7 +73,7 @@ std::string OutputTarget(const std::string& path) {
 }
 
 WriteError::WriteError(const std::string& name, int error)
-    : m_message("cannot write " + name + ": " + std::strerror(error)) {}
+    : m_message("cannot write " + name + ": " + std::strerror(error)), m_error(error) {}
 
 OutputFile::OutputFile(const std::string& path, const Interruption& interruption)
     : m_path(IsStandardOutput(path) ? std::string() : path), m_interruption(interruption) {

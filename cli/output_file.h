@@ -14,9 +14,12 @@ class WriteError : public std::exception {
  public:
   WriteError(const std::string& name, int error);
   const char* what() const noexcept override { return m_message.c_str(); }
+  // The errno of the write: EPIPE when the reader of a pipe has gone.
+  int error() const { return m_error; }
 
  private:
   std::string m_message;
+  int m_error;
 };
 
 // The file a write to `path` lands in: absolute, with the links of its
