@@ -12,11 +12,15 @@ ordered_json SideJson(const SidePrice& side) {
   return {{"probability", side.probability}, {"price", PriceJson(side.price)}};
 }
 
+// "-0" reads as -0.0; JSON would keep the sign, and a reader that groups by
+// value would see a line that is not 0.
+double WithoutSignOfZero(double value) { return value == 0 ? 0.0 : value; }
+
 ordered_json LinesJson(const std::vector<LinePrice>& rows, const LineMarket& sides) {
   ordered_json lines = ordered_json::array();
   for (const LinePrice& row : rows) {
     lines.push_back({{"line", LineLabel(row.value)},
-                     {"value", row.value},
+                     {"value", WithoutSignOfZero(row.value)},
                      {std::string(sides.firstKey), {{"price", PriceJson(row.first)}}},
                      {std::string(sides.secondKey), {{"price", PriceJson(row.second)}}}});
   }
