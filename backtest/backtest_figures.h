@@ -15,6 +15,9 @@
 // name in the text and CSV: {"x12", "brier"} is {"x12": {"brier": ...}},
 // named "x12.brier". (A total's line holds a dot of its own, so the name
 // cannot be split back into the path.)
+// How every format writes a figure that overflowed.
+inline constexpr const char* OverflowText = "overflow";
+
 struct Figure {
   std::vector<std::string> path;
   bool count;  // a whole number rather than a mean or a ratio
@@ -32,7 +35,10 @@ struct Figure {
 // odd_even.brier, odd_even.log_loss, correct_score.log_loss,
 // correct_score.unpriced (matches left out of it: the score had no mass),
 // and totals.LINE.brier for each line ("totals.2.25.brier").
-// A mean over no cases has no value (null in JSON).
+// A mean over no cases has no value (null in JSON). A mean whose sum grew
+// past the largest double (value bets at prices near 1e308) has no number
+// that could be written: every format writes it as OverflowText, a string
+// in JSON, the same word in text and CSV.
 std::vector<Figure> BacktestFigures(const BacktestTally& tally);
 
 // {"all": {figures}, "groups": [{"key": {column: value, ...}, figures}, ...]}

@@ -1,6 +1,7 @@
 #include "frontend/backtest_output.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -15,12 +16,14 @@ using ValueText = std::string (*)(const Figure&, const std::optional<double>&);
 // For reading: counts whole, the rest to four decimals, "-" for no value.
 std::string ReadableValue(const Figure& figure, const std::optional<double>& value) {
   if (!value) return "-";
+  if (!std::isfinite(*value)) return OverflowText;
   return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : fmt::format("{:.4f}", *value);
 }
 
 // For machines: the shortest text that reads back to the same double.
 std::string ExactValue(const Figure& figure, const std::optional<double>& value) {
   if (!value) return "";
+  if (!std::isfinite(*value)) return OverflowText;
   return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : fmt::format("{}", *value);
 }
 

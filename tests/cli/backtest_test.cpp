@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,24 @@ std::vector<std::string> Args(std::vector<std::string> args) {
 }
 
 nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(result.out); }
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The cells of a CSV line (split at ",", empty cells kept) or of a line of
+// the text table (split at runs of spaces).
+std::vector<std::string> Cells(const std::string& line, const std::string& separator) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t at; (at = line.find(separator, start)) != std::string::npos; start = at + 1) {
+    cells.push_back(line.substr(start, at - start));
+  }
+  cells.push_back(line.substr(start));
+  if (separator == " ") std::erase(cells, "");
+  return cells;
+}
 
 TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
   const CliResult result = RunCli(Args({"--format", "json"}), Fixture);
@@ -274,6 +295,47 @@ TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
   // The two leagues of the fixture are the error chart's categories.
   EXPECT_NE(html.find("<title>D1</title>"), std::string::npos);
   EXPECT_NE(html.find("<title>E0</title>"), std::string::npos);
+}
+
+// Two handicap bets won at 1.7e308: their profit is past the largest double.
+// The return on them is no number any format could hold, and not "no bets"
+// (null, "-", an empty cell, which the over/under's no bets still are).
+TEST(Backtest, AnOverflowingReturnIsOneWordInEveryFormatAndLeavesTheChartValid) {
+  const std::string input =
+      "home,draw,away,home_goals,away_goals,ah_line,ah_home,ah_away\n"
+      "2,3.4,3.6,2,0,-0.5,1.7e308,1.9\n"
+      "2,3.4,3.6,3,0,-0.5,1.7e308,1.9\n"
+      "2.5,3.2,2.8,0,1,0,1.9,1.9\n";
+  const std::vector<std::string> args = {"backtest", "-", "--ah-columns", "ah_line,ah_home,ah_away"};
+  const CliResult json = RunCli(With(args, {"--format", "json"}), input);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json all = Json(json).at("all");
+  EXPECT_EQ(all["ah"]["bets"], 2);
+  EXPECT_EQ(all["ah"]["roi"], "overflow");
+  EXPECT_TRUE(all["ou"]["roi"].is_null());
+
+  const CliResult csv = RunCli(With(args, {"--format", "csv"}), input);
+  const CliResult text = RunCli(args, input);
+  for (const auto& [name, lines, split] :
+       {std::tuple{"csv", Lines(csv.out), ","}, std::tuple{"text", Lines(text.out), " "}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> header = Cells(lines[0], split), row = Cells(lines[1], split);
+    ASSERT_EQ(header.size(), row.size());
+    const auto column = [&](const std::string& figure) {
+      return row[std::find(header.begin(), header.end(), figure) - header.begin()];
+    };
+    EXPECT_EQ(column("ah.roi"), "overflow");
+    EXPECT_EQ(column("ou.roi"), std::string(name) == "csv" ? "" : "-");
+  }
+
+  const Folder folder("rara_backtest_overflow");
+  const CliResult report = RunCli(With(args, {"--report", folder / "report.html"}), input);
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string html = ReadFile(folder / "report.html");
+  EXPECT_FALSE(std::regex_search(html, std::regex("[^a-z](inf|nan)[^a-z]"))) << html;
+  EXPECT_NE(html.find("<td class=\"number\">overflow</td>"), std::string::npos);
+  EXPECT_NE(html.find("Asian handicap (2 bets, running profit: overflow at bet 2)"), std::string::npos);
 }
 
 TEST(Backtest, AReportThatCannotBeWrittenIsAnError) {
