@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
 #include "backtest/backtest_figures.h"
 #include "frontend/csv_reader.h"
+#include "frontend/printable.h"
 
 namespace {
 
@@ -31,6 +33,38 @@ std::vector<std::string> FigureRow(std::vector<std::string> cells, const std::ve
                                    const GroupTally& group, ValueText text) {
   for (const Figure& figure : figures) cells.push_back(text(figure, figure.value(group)));
   return cells;
+}
+
+// A group's key cell as the table shows it: control bytes escaped as in
+// messages (a key is text from the file, and must not move the cursor), and
+// quoted, with its quotes doubled, when it could be taken for something
+// else: empty (a blank cell), "all" (the row of all matches), or opening
+// with a quote itself.
+//   "E0" -> E0    "" -> ""    "all" -> "all"    "\"x\"" -> """x"""    "a\x1B" -> a\x1B
+std::string ShownKey(const std::string& key) {
+  const std::string shown = Printable(key, std::numeric_limits<std::size_t>::max());
+  if (!shown.empty() && shown != "all" && !shown.starts_with('"')) return shown;
+  std::string quoted = "\"";
+  for (const char c : shown) quoted += c == '"' ? "\"\"" : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::vector<std::string> ShownKeys(const std::vector<std::string>& key) {
+  std::vector<std::string> shown;
+  for (const std::string& cell : key) shown.push_back(ShownKey(cell));
+  return shown;
+}
+
+// A group's key in the CSV, as the file has it, but an empty cell written
+// "" (quoted) so that a group of blank keys reads apart from the row of all
+// matches, whose cells are empty without quotes.
+std::string CsvKey(const std::vector<std::string>& key) {
+  std::string line;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i > 0) line += ',';
+    line += key[i].empty() ? "\"\"" : CsvLine({key[i]});
+  }
+  return line;
 }
 
 std::vector<std::string> FigureHeader(std::vector<std::string> cells, const std::vector<Figure>& figures) {
@@ -61,7 +95,9 @@ void WriteText(const BacktestTally& tally, std::ostream& out) {
 void WriteCsv(const BacktestTally& tally, std::ostream& out) {
   const std::vector<Figure> figures = BacktestFigures(tally);
   out << CsvLine(FigureHeader(tally.groupColumns(), figures)) << '\n';
-  for (const auto& [key, group] : tally.groups()) out << CsvLine(FigureRow(key, figures, group, ExactValue)) << '\n';
+  for (const auto& [key, group] : tally.groups()) {
+    out << CsvKey(key) << ',' << CsvLine(FigureRow({}, figures, group, ExactValue)) << '\n';
+  }
   out << CsvLine(FigureRow(std::vector<std::string>(tally.groupColumns().size()), figures, tally.all(), ExactValue))
       << '\n';
 }
@@ -70,12 +106,15 @@ void WriteCsv(const BacktestTally& tally, std::ostream& out) {
 
 FigureTable ReadableTable(const BacktestTally& tally) {
   FigureTable table;
-  std::vector<std::string> keyNames = tally.groupColumns();
+  std::vector<std::string> keyNames;
+  for (const std::string& name : tally.groupColumns()) keyNames.push_back(Printable(name, std::numeric_limits<std::size_t>::max()));
   if (keyNames.empty()) keyNames = {"group"};
   table.keyColumns = keyNames.size();
   const std::vector<Figure> figures = BacktestFigures(tally);
   table.header = FigureHeader(keyNames, figures);
-  for (const auto& [key, group] : tally.groups()) table.rows.push_back(FigureRow(key, figures, group, ReadableValue));
+  for (const auto& [key, group] : tally.groups()) {
+    table.rows.push_back(FigureRow(ShownKeys(key), figures, group, ReadableValue));
+  }
   std::vector<std::string> allKey(table.keyColumns);
   allKey[0] = "all";
   table.rows.push_back(FigureRow(allKey, figures, tally.all(), ReadableValue));

@@ -123,6 +123,43 @@ TEST(Backtest, TextCsvAndJsonShowTheSameFigures) {
   for (const auto& line : textLines) EXPECT_EQ(line.size(), textLines[0].size()) << line;
 }
 
+// A group's key is text from the file. In the table it must neither move
+// the terminal's cursor nor pass for another row: an empty key for a blank
+// cell, "all" for the row of all matches.
+TEST(Backtest, GroupKeysAreShownSoNoneMistakesAnother) {
+  const std::string input =
+      "league,home,draw,away,home_goals,away_goals\n"
+      ",2,4,4,1,0\n"
+      "all,2,4,4,1,0\n"
+      "\"\"\"q\",2,4,4,1,0\n"
+      "a\x1B[31m\x07,2,4,4,1,0\n"
+      "\"x\ny\",2,4,4,1,0\n"
+      "E0,2,4,4,1,0\n";
+  const CliResult text = RunCli({"backtest", "-", "--by", "league"}, input);
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = Lines(text.out);
+  // Sorted by the keys' bytes: "", "q, E0, a..., all, x...; then all matches.
+  const std::vector<std::string> shown = {"\"\"", "\"\"\"q\"", "E0", "a\\x1B[31m\\x07", "\"all\"", "x\\x0Ay", "all"};
+  ASSERT_EQ(lines.size(), shown.size() + 1) << text.out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(shown[i]);
+    EXPECT_EQ(Cells(lines[i + 1], " ")[0], shown[i]);
+    EXPECT_EQ(Cells(lines[i + 1], " ")[1], i + 1 < shown.size() ? "1" : "6");
+  }
+  EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(text.out.find('\x07'), std::string::npos);
+
+  // The CSV keeps the keys as they are, but an empty one quoted: the row of
+  // all matches is the one whose group cell is empty without quotes.
+  const CliResult csv = RunCli({"backtest", "-", "--by", "league", "--format", "csv"}, input);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> rows = Lines(csv.out);
+  ASSERT_EQ(rows.size(), 9u);  // the header, seven rows, one of them over two lines
+  EXPECT_TRUE(rows[1].starts_with("\"\",1,")) << rows[1];
+  EXPECT_TRUE(rows[5].starts_with("all,1,")) << rows[5];
+  EXPECT_TRUE(rows[8].starts_with(",6,")) << rows[8];
+}
+
 // Rows are priced on several threads and added up in input order, so the
 // figures do not depend on the number of jobs.
 TEST(Backtest, JobsDoNotChangeTheFigures) {
