@@ -72,24 +72,54 @@ std::vector<std::string> FigureHeader(std::vector<std::string> cells, const std:
   return cells;
 }
 
-void WriteText(const BacktestTally& tally, std::ostream& out) {
-  const FigureTable table = ReadableTable(tally);
-  std::vector<std::size_t> widths(table.header.size());
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    widths[i] = table.header[i].size();
-    for (const auto& row : table.rows) widths[i] = std::max(widths[i], row[i].size());
+// The widest table printed a line per group. The figures without
+// --markets, grouped by two short columns, take 157 characters and stay
+// that way; with --markets they take from about 230 to over 1000, a line
+// no terminal holds, and are turned.
+constexpr std::size_t WidestTable = 160;
+
+using Cells = std::vector<std::vector<std::string>>;
+
+// `cells` as lines of columns two spaces apart, the first `leftColumns`
+// aligned left and the others right, without blanks at the end.
+std::vector<std::string> AlignedLines(const Cells& cells, std::size_t leftColumns) {
+  std::vector<std::size_t> widths(cells.front().size());
+  for (const auto& row : cells) {
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   }
-  auto writeLine = [&](const std::vector<std::string>& cells) {
+  std::vector<std::string> lines;
+  for (const auto& row : cells) {
     std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) line += "  ";
-      line += i < table.keyColumns ? fmt::format("{:<{}}", cells[i], widths[i]) : fmt::format("{:>{}}", cells[i], widths[i]);
+      line += i < leftColumns ? fmt::format("{:<{}}", row[i], widths[i]) : fmt::format("{:>{}}", row[i], widths[i]);
     }
     line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
-  };
-  writeLine(table.header);
-  for (const auto& row : table.rows) writeLine(row);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The table turned a quarter: a line per key column and per figure, and a
+// column per group with the row of all matches last.
+Cells Turned(const FigureTable& table) {
+  Cells turned;
+  for (std::size_t c = 0; c < table.header.size(); ++c) {
+    std::vector<std::string> line = {table.header[c]};
+    for (const auto& row : table.rows) line.push_back(row[c]);
+    turned.push_back(std::move(line));
+  }
+  return turned;
+}
+
+// A line per group while that fits WidestTable, else the table turned.
+void WriteText(const BacktestTally& tally, std::ostream& out) {
+  const FigureTable table = ReadableTable(tally);
+  Cells wide = {table.header};
+  wide.insert(wide.end(), table.rows.begin(), table.rows.end());
+  std::vector<std::string> lines = AlignedLines(wide, table.keyColumns);
+  if (lines.front().size() > WidestTable) lines = AlignedLines(Turned(table), 1);
+  for (const std::string& line : lines) out << line << '\n';
 }
 
 void WriteCsv(const BacktestTally& tally, std::ostream& out) {

@@ -11,7 +11,9 @@
 // The figures of a backtest as rara-cli prints them.
 //   json: {"all": {...}, "groups": [...]}, the shape BacktestJson gives.
 //   text: an aligned table, one line per group and a last line "all"; a
-//         key is shown as ShownKey says, so none passes for another row.
+//         key quoted or escaped where it could pass for another row or
+//         move the cursor. A table wider than 160 characters (any with
+//         --markets) is turned: a line per figure, a column per group.
 //   csv:  one row per group; the row of all matches comes last with its
 //         group cells empty (the only row when nothing is grouped), and a
 //         group's empty key cell is written "" (quoted).

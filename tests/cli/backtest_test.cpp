@@ -5,6 +5,7 @@
 #include <regex>
 #include <tuple>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "backtest/match_model.h"
@@ -158,6 +159,34 @@ TEST(Backtest, GroupKeysAreShownSoNoneMistakesAnother) {
   EXPECT_TRUE(rows[1].starts_with("\"\",1,")) << rows[1];
   EXPECT_TRUE(rows[5].starts_with("all,1,")) << rows[5];
   EXPECT_TRUE(rows[8].starts_with(",6,")) << rows[8];
+}
+
+// With --markets the line of a group would run to some 1000 characters:
+// the table turns, a line per figure and a column per group, all last.
+TEST(Backtest, ATableTooWideForATerminalIsTurned) {
+  const CliResult text = RunCli(Args({"--by", "league", "--markets", "all"}), Fixture);
+  const CliResult csv = RunCli(Args({"--by", "league", "--markets", "all", "--format", "csv"}), Fixture);
+  const CliResult json = RunCli(Args({"--by", "league", "--markets", "all", "--format", "json"}), Fixture);
+  ASSERT_EQ(text.status, 1) << text.err;
+  const std::vector<std::string> lines = Lines(text.out);
+  const std::vector<std::string> names = Cells(Lines(csv.out)[0], ",");
+  ASSERT_GT(names.size(), 40u);
+  ASSERT_EQ(lines.size(), names.size());
+  EXPECT_EQ(Cells(lines[0], " "), std::vector<std::string>({"league", "D1", "E0", "all"}));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> cells = Cells(lines[i], " ");
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0], names[i]);
+    EXPECT_LT(lines[i].size(), 100u);
+  }
+  const auto line = [&](const std::string& name) {
+    return Cells(*std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.starts_with(name + " "); }), " ");
+  };
+  EXPECT_EQ(line("rows"), std::vector<std::string>({"rows", "3", "3", "6"}));
+  const nlohmann::json all = Json(json)["all"];
+  EXPECT_EQ(line("markets.match.rps")[3], fmt::format("{:.4f}", all["markets"]["match"]["rps"].get<double>()));
+  EXPECT_EQ(line("x12.brier")[3], fmt::format("{:.4f}", all["x12"]["brier"].get<double>()));
 }
 
 // Rows are priced on several threads and added up in input order, so the
