@@ -9,15 +9,15 @@
 
 #include "backtest/backtest_tally.h"
 
+// How every format writes a figure that overflowed (see BacktestFigures).
+inline constexpr const char* OverflowText = "overflow";
+
 // The figures a backtest reports for a group of matches, in one list that the
 // JSON, the text table, the CSV and the HTML report all follow. A name's
 // path is the nesting of the JSON, and its parts joined by dots the figure's
 // name in the text and CSV: {"x12", "brier"} is {"x12": {"brier": ...}},
 // named "x12.brier". (A total's line holds a dot of its own, so the name
 // cannot be split back into the path.)
-// How every format writes a figure that overflowed.
-inline constexpr const char* OverflowText = "overflow";
-
 struct Figure {
   std::vector<std::string> path;
   bool count;  // a whole number rather than a mean or a ratio

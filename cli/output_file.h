@@ -36,9 +36,10 @@ std::string OutputTarget(const std::string& path);
 // Where rara-cli writes its results: standard output ("" or "-"), or a file.
 //
 // A file is written under a temporary name in its own folder and renamed
-// over its path by finish() (the file a link names, see OutputTarget), so the path holds either what it held before or
-// a whole output, never an emptied file after a run that failed before it
-// wrote anything, and never the rows of two runs mixed. A path that exists
+// over its path by finish() (over the file a link names, see OutputTarget),
+// so the path holds either what it held before or a whole output, never an
+// emptied file after a run that failed before it wrote anything, and never
+// the rows of two runs mixed. A path that exists
 // and is no regular file (/dev/null, a named pipe) is written directly: there
 // is nothing there to keep, and renaming over a device would replace it.
 class OutputFile {

@@ -137,7 +137,9 @@ void WriteCsv(const BacktestTally& tally, std::ostream& out) {
 FigureTable ReadableTable(const BacktestTally& tally) {
   FigureTable table;
   std::vector<std::string> keyNames;
-  for (const std::string& name : tally.groupColumns()) keyNames.push_back(Printable(name, std::numeric_limits<std::size_t>::max()));
+  for (const std::string& name : tally.groupColumns()) {
+    keyNames.push_back(Printable(name, std::numeric_limits<std::size_t>::max()));
+  }
   if (keyNames.empty()) keyNames = {"group"};
   table.keyColumns = keyNames.size();
   const std::vector<Figure> figures = BacktestFigures(tally);

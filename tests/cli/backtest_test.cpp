@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -399,7 +398,12 @@ TEST(Backtest, AnOverflowingReturnIsOneWordInEveryFormatAndLeavesTheChartValid) 
   const CliResult report = RunCli(With(args, {"--report", folder / "report.html"}), input);
   ASSERT_EQ(report.status, 0) << report.err;
   const std::string html = ReadFile(folder / "report.html");
-  EXPECT_FALSE(std::regex_search(html, std::regex("[^a-z](inf|nan)[^a-z]"))) << html;
+  // No coordinate or label of the charts is inf or nan (no word of them holds either).
+  for (std::size_t at = 0; (at = html.find("<svg ", at)) != std::string::npos; ++at) {
+    const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+    EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+  }
   EXPECT_NE(html.find("<td class=\"number\">overflow</td>"), std::string::npos);
   EXPECT_NE(html.find("Asian handicap (2 bets, running profit: overflow at bet 2)"), std::string::npos);
 }
