@@ -1,5 +1,7 @@
 #include "backtest/backtest_figures.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace {
@@ -82,6 +84,8 @@ nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const Group
     const auto value = figure.value(group);
     if (!value) {
       *slot = nullptr;
+    } else if (!std::isfinite(*value)) {
+      *slot = OverflowText;
     } else if (figure.count) {
       *slot = static_cast<long long>(*value);
     } else {

@@ -9,6 +9,9 @@
 
 #include "backtest/backtest_tally.h"
 
+// How every format writes a figure that overflowed (see BacktestFigures).
+inline constexpr const char* OverflowText = "overflow";
+
 // The figures a backtest reports for a group of matches, in one list that the
 // JSON, the text table, the CSV and the HTML report all follow. A name's
 // path is the nesting of the JSON, and its parts joined by dots the figure's
@@ -32,7 +35,10 @@ struct Figure {
 // odd_even.brier, odd_even.log_loss, correct_score.log_loss,
 // correct_score.unpriced (matches left out of it: the score had no mass),
 // and totals.LINE.brier for each line ("totals.2.25.brier").
-// A mean over no cases has no value (null in JSON).
+// A mean over no cases has no value (null in JSON). A mean whose sum grew
+// past the largest double (value bets at prices near 1e308) has no number
+// that could be written: every format writes it as OverflowText, a string
+// in JSON, the same word in text and CSV.
 std::vector<Figure> BacktestFigures(const BacktestTally& tally);
 
 // {"all": {figures}, "groups": [{"key": {column: value, ...}, figures}, ...]}

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <ostream>
@@ -19,9 +21,12 @@ ExitStatus Complain(const std::string& message) {
 ExitStatus PrintMessage(const std::string& message) {
   DescriptorBuffer buffer(STDOUT_FILENO);
   std::ostream(&buffer) << message << std::flush;
+  if (buffer.error() == EPIPE) return ExitStatus::Usage;
   if (buffer.error() != 0) return Complain(WriteError("standard output", buffer.error()).what());
   return ExitStatus::Success;
 }
+
+void IgnoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 ExitStatus RunCaught(const Interruption& interruption, const std::function<ExitStatus()>& run) {
   try {
@@ -32,6 +37,7 @@ ExitStatus RunCaught(const Interruption& interruption, const std::function<ExitS
       fmt::print(stderr, "rara-cli: error: interrupted while writing\n");
       return InterruptedBy(interruption.signal());
     }
+    if (error.error() == EPIPE) return ExitStatus::Usage;
     return Complain(error.what());
   } catch (const std::exception& error) {
     fmt::print(stderr, "rara-cli: error: {}\n", error.what());

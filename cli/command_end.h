@@ -16,8 +16,14 @@ ExitStatus Complain(const std::string& message);
 // full disk or a closed standard output is an error (Usage), not a success.
 ExitStatus PrintMessage(const std::string& message);
 
+// Makes a write to a pipe whose reader has gone (`rara-cli ... | head`)
+// fail with EPIPE instead of killing the process with SIGPIPE, so that it
+// ends with the exit status of any failed write. Called first in main.
+void IgnoreClosedPipes();
+
 // Runs `run` and turns what it throws into a message and a status: a failed
 // write is Usage, or 128 plus the signal's number when a signal noted by
 // `interruption` cut it short; anything else (only running out of memory)
-// is Failure.
+// is Failure. A reader that stopped reading (EPIPE) is told nothing: it has
+// all it wanted, and a message would land among its output.
 ExitStatus RunCaught(const Interruption& interruption, const std::function<ExitStatus()>& run);

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include "cli/output_file.h"
 
 namespace {
 
@@ -23,19 +22,16 @@ bool IsSameFile(std::FILE* in, const std::string& path) {
 }
 
 // Files that exist are compared by what they are; a path not made yet can
-// only be compared by its spelling once "." and ".." and links are resolved.
-// A device such as /dev/null takes two outputs without harm.
+// only be compared by the file it would make, once "." and "..", the
+// folders' links and its own (dangling) link are resolved. A device such as
+// /dev/null takes two outputs without harm.
 bool IsSameOutput(const std::string& a, const std::string& b) {
   if (IsStandardOutput(a) || IsStandardOutput(b)) return IsStandardOutput(a) && IsStandardOutput(b);
   struct stat first {}, second {};
   if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
     return S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   }
-  std::error_code error;
-  const auto canonicalA = std::filesystem::weakly_canonical(a, error);
-  if (error) return a == b;
-  const auto canonicalB = std::filesystem::weakly_canonical(b, error);
-  return error ? a == b : canonicalA == canonicalB;
+  return OutputTarget(a) == OutputTarget(b);
 }
 
 long long InputSize(std::FILE* in) {

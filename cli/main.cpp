@@ -68,6 +68,7 @@ ExitStatus Run(const Options& options, const Interruption& interruption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  IgnoreClosedPipes();
   if (argc > 1 && std::strcmp(argv[1], "backtest") == 0) return static_cast<int>(BacktestCommand(argc - 1, argv + 1));
   Options options;
   std::string message;

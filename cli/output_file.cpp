@@ -8,6 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "frontend/printable.h"
 
@@ -32,10 +35,45 @@ std::string TemporaryPattern(const std::string& target) {
   return folder + "." + name + ".XXXXXX";
 }
 
+// `folder` with its links, "." and ".." resolved as far as it exists, the
+// rest as written; `folder` itself when even that fails.
+std::filesystem::path ResolvedFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  return error ? folder : resolved;
+}
+
+// Where the link `link` points, or nothing when it is no link.
+std::optional<std::filesystem::path> LinkText(const std::filesystem::path& link) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error))) return std::nullopt;
+  std::filesystem::path text = std::filesystem::read_symlink(link, error);
+  if (error) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
+std::string OutputTarget(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::absolute(path, error);
+  if (error) return path;
+  constexpr int MostLinks = 40;  // as the kernel's own limit
+  for (int step = 0; step <= MostLinks; ++step) {
+    const std::filesystem::path name = target.filename();
+    // "dir/." and "dir/.." name folders, which no output can replace.
+    if (name.empty() || name == "." || name == "..") return ResolvedFolder(target).string();
+    const std::filesystem::path folder = ResolvedFolder(target.parent_path());
+    target = folder / name;
+    const auto link = LinkText(target);
+    if (!link) break;
+    target = link->is_absolute() ? *link : folder / *link;
+  }
+  return target.string();
+}
+
 WriteError::WriteError(const std::string& name, int error)
-    : m_message("cannot write " + name + ": " + std::strerror(error)) {}
+    : m_message("cannot write " + name + ": " + std::strerror(error)), m_error(error) {}
 
 OutputFile::OutputFile(const std::string& path, const Interruption& interruption)
     : m_path(IsStandardOutput(path) ? std::string() : path), m_interruption(interruption) {
@@ -64,7 +102,8 @@ void OutputFile::openFile() {
   mode_t mode = 0;
   if (stat(m_path.c_str(), &existing) != 0) {
     if (errno != ENOENT) fail(errno);
-    m_target = m_path;
+    // Through a dangling link the file it names is made, and the link kept.
+    m_target = OutputTarget(m_path);
     mode = NewFileMode();
   } else if (!S_ISREG(existing.st_mode)) {
     m_descriptor = open(m_path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -14,17 +14,32 @@ class WriteError : public std::exception {
  public:
   WriteError(const std::string& name, int error);
   const char* what() const noexcept override { return m_message.c_str(); }
+  // The errno of the write: EPIPE when the reader of a pipe has gone.
+  int error() const { return m_error; }
 
  private:
   std::string m_message;
+  int m_error;
 };
+
+// The file a write to `path` lands in: absolute, with the links of its
+// folders and "." and ".." resolved, and the name itself followed while it
+// is a link, a dangling link included (to the file it would make). Two
+// spellings of one file give one text, whether or not the file exists yet.
+//   "f.out" in /w, "./f.out" in /w -> "/w/f.out"
+//   "link" -> "target.csv" (no such file yet) -> "/w/target.csv"
+//   "sub/../f.out" with no folder sub -> "/w/f.out"
+// A chain of links that does not end after 40 steps (a loop) is left where
+// it stopped; opening it then fails with the system's reason.
+std::string OutputTarget(const std::string& path);
 
 // Where rara-cli writes its results: standard output ("" or "-"), or a file.
 //
 // A file is written under a temporary name in its own folder and renamed
-// over its path by finish(), so the path holds either what it held before or
-// a whole output, never an emptied file after a run that failed before it
-// wrote anything, and never the rows of two runs mixed. A path that exists
+// over its path by finish() (over the file a link names, see OutputTarget),
+// so the path holds either what it held before or a whole output, never an
+// emptied file after a run that failed before it wrote anything, and never
+// the rows of two runs mixed. A path that exists
 // and is no regular file (/dev/null, a named pipe) is written directly: there
 // is nothing there to keep, and renaming over a device would replace it.
 class OutputFile {

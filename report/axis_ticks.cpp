@@ -48,6 +48,7 @@ AxisTicks RoundTicks(double low, double high) {
         const double index = first + i;
         ticks.values.push_back(power < 0 ? index * mantissa / std::pow(10.0, -power) : index * step);
       }
+      if (!std::isfinite(ticks.values.back()) || !std::isfinite(ticks.values.front())) return {};
       return ticks;
     }
   }

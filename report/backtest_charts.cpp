@@ -1,10 +1,12 @@
 #include "report/backtest_charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "backtest/backtest_figures.h"
 #include "report/svg_chart.h"
 
 namespace {
@@ -62,7 +64,9 @@ BarChart ErrorChart(const BacktestTally& tally) {
 }
 
 // One market's running profit by row from 0 before the first bet, thinned
-// to about ProfitPoints points; no line without bets.
+// to about ProfitPoints points; no line without bets. A running profit past
+// the largest double (prices near 1e308) has no place on an axis: the line
+// ends before it, and its name says so.
 ChartLine ProfitLine(const std::string& name, const std::vector<PlacedBet>& bets, ValueAxis& profit) {
   ChartLine line;
   line.name = fmt::format("{} ({} bets)", name, bets.size());
@@ -72,6 +76,10 @@ ChartLine ProfitLine(const std::string& name, const std::vector<PlacedBet>& bets
   double sum = 0;
   for (std::size_t i = 0; i < bets.size(); ++i) {
     sum += bets[i].profit;
+    if (!std::isfinite(sum)) {
+      line.name = fmt::format("{} ({} bets, running profit: {} at bet {})", name, bets.size(), OverflowText, i + 1);
+      return line;
+    }
     profit.low = std::min(profit.low, sum);
     profit.high = std::max(profit.high, sum);
     if ((i + 1) % step == 0 || i + 1 == bets.size()) line.points.push_back({static_cast<double>(bets[i].row), sum});

@@ -152,14 +152,17 @@ void XGrid(Out out, const LineScales& scales) {
 
 bool Finite(ChartPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// A point that is not finite has no place on the chart and is left out.
+// A point that is not finite has no place on the chart and is left out, and
+// so is one whose place is not (1e308 on an axis that could not reach it),
+// so that no coordinate is written "inf".
 void Line(Out out, const ChartLine& line, const char* colour, const LineScales& scales) {
-  if (std::none_of(line.points.begin(), line.points.end(), Finite)) return;
+  const auto placed = [&](const ChartPoint& point) { return Finite(point) && Finite(scales.at(point)); };
+  if (std::none_of(line.points.begin(), line.points.end(), placed)) return;
   fmt::format_to(out, "<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"{}\"{} stroke-linejoin=\"round\" points=\"",
                  colour, line.guide ? 1 : 2, line.guide ? " stroke-dasharray=\"6 4\"" : "");
   const char* separator = "";
   for (const ChartPoint& point : line.points) {
-    if (!Finite(point)) continue;
+    if (!placed(point)) continue;
     const ChartPoint p = scales.at(point);
     fmt::format_to(out, "{}{},{}", separator, SvgNumber(p.x), SvgNumber(p.y));
     separator = " ";
@@ -167,7 +170,7 @@ void Line(Out out, const ChartLine& line, const char* colour, const LineScales& 
   fmt::format_to(out, "\"/>\n");
   if (!line.dots) return;
   for (const ChartPoint& point : line.points) {
-    if (!Finite(point)) continue;
+    if (!placed(point)) continue;
     const ChartPoint p = scales.at(point);
     fmt::format_to(out, "<circle cx=\"{}\" cy=\"{}\" r=\"3.5\" fill=\"{}\"><title>{}: {}, {}</title></circle>\n",
                    SvgNumber(p.x), SvgNumber(p.y), colour, MarkupText(line.name), fmt::format("{:.3f}", point.x),

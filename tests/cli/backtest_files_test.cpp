@@ -77,6 +77,29 @@ TEST(BacktestFiles, AnOutputInTheInputsOrTheOtherOutputsPlaceIsRefused) {
   }
 }
 
+// Bare names, as typed in a shell: the figures and the report must not
+// both be written to one new file, where one of them would be lost.
+TEST(BacktestFiles, OneNewFileByTwoBareNamesIsRefused) {
+  const Folder folder("rara_backtest_bare");
+  const CurrentFolder inFolder(folder.path());
+  WriteFile("in.csv", Good);
+  fs::create_symlink("f.out", "dangling.out");
+  const struct {
+    std::string output, report;
+  } rows[] = {
+      {"f.out", "./f.out"},
+      {"./f.out", "f.out"},
+      {"f.out", "dangling.out"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.output + " | " + row.report);
+    const CliResult result = RunCli({"backtest", "in.csv", "-o", row.output, "--report", row.report});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "rara-cli: error: " + row.report + " is also the output; write the report to another file\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>({"dangling.out", "in.csv"}));
+  }
+}
+
 // The input through standard input is still the input.
 TEST(BacktestFiles, StandardInputFromTheOutputFileIsRefused) {
   const Folder folder("rara_backtest_stdin");

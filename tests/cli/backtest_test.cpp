@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "backtest/match_model.h"
@@ -36,6 +39,24 @@ std::vector<std::string> Args(std::vector<std::string> args) {
 }
 
 nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(result.out); }
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The cells of a CSV line (split at ",", empty cells kept) or of a line of
+// the text table (split at runs of spaces).
+std::vector<std::string> Cells(const std::string& line, const std::string& separator) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t at; (at = line.find(separator, start)) != std::string::npos; start = at + 1) {
+    cells.push_back(line.substr(start, at - start));
+  }
+  cells.push_back(line.substr(start));
+  if (separator == " ") std::erase(cells, "");
+  return cells;
+}
 
 TEST(Backtest, OneXTwoFiguresAndCountsWorkedByHand) {
   const CliResult result = RunCli(Args({"--format", "json"}), Fixture);
@@ -100,6 +121,71 @@ TEST(Backtest, TextCsvAndJsonShowTheSameFigures) {
   EXPECT_TRUE(textLines[3].starts_with("all        6        3        3     0.7083")) << textLines[3];
   // Aligned: every line ends where the header does.
   for (const auto& line : textLines) EXPECT_EQ(line.size(), textLines[0].size()) << line;
+}
+
+// A group's key is text from the file. In the table it must neither move
+// the terminal's cursor nor pass for another row: an empty key for a blank
+// cell, "all" for the row of all matches.
+TEST(Backtest, GroupKeysAreShownSoNoneMistakesAnother) {
+  const std::string input =
+      "league,home,draw,away,home_goals,away_goals\n"
+      ",2,4,4,1,0\n"
+      "all,2,4,4,1,0\n"
+      "\"\"\"q\",2,4,4,1,0\n"
+      "a\x1B[31m\x07,2,4,4,1,0\n"
+      "\"x\ny\",2,4,4,1,0\n"
+      "E0,2,4,4,1,0\n";
+  const CliResult text = RunCli({"backtest", "-", "--by", "league"}, input);
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = Lines(text.out);
+  // Sorted by the keys' bytes: "", "q, E0, a..., all, x...; then all matches.
+  const std::vector<std::string> shown = {"\"\"", "\"\"\"q\"", "E0", "a\\x1B[31m\\x07", "\"all\"", "x\\x0Ay", "all"};
+  ASSERT_EQ(lines.size(), shown.size() + 1) << text.out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(shown[i]);
+    EXPECT_EQ(Cells(lines[i + 1], " ")[0], shown[i]);
+    EXPECT_EQ(Cells(lines[i + 1], " ")[1], i + 1 < shown.size() ? "1" : "6");
+  }
+  EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(text.out.find('\x07'), std::string::npos);
+
+  // The CSV keeps the keys as they are, but an empty one quoted: the row of
+  // all matches is the one whose group cell is empty without quotes.
+  const CliResult csv = RunCli({"backtest", "-", "--by", "league", "--format", "csv"}, input);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> rows = Lines(csv.out);
+  ASSERT_EQ(rows.size(), 9u);  // the header, seven rows, one of them over two lines
+  EXPECT_TRUE(rows[1].starts_with("\"\",1,")) << rows[1];
+  EXPECT_TRUE(rows[5].starts_with("all,1,")) << rows[5];
+  EXPECT_TRUE(rows[8].starts_with(",6,")) << rows[8];
+}
+
+// With --markets the line of a group would run to some 1000 characters:
+// the table turns, a line per figure and a column per group, all last.
+TEST(Backtest, ATableTooWideForATerminalIsTurned) {
+  const CliResult text = RunCli(Args({"--by", "league", "--markets", "all"}), Fixture);
+  const CliResult csv = RunCli(Args({"--by", "league", "--markets", "all", "--format", "csv"}), Fixture);
+  const CliResult json = RunCli(Args({"--by", "league", "--markets", "all", "--format", "json"}), Fixture);
+  ASSERT_EQ(text.status, 1) << text.err;
+  const std::vector<std::string> lines = Lines(text.out);
+  const std::vector<std::string> names = Cells(Lines(csv.out)[0], ",");
+  ASSERT_GT(names.size(), 40u);
+  ASSERT_EQ(lines.size(), names.size());
+  EXPECT_EQ(Cells(lines[0], " "), std::vector<std::string>({"league", "D1", "E0", "all"}));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> cells = Cells(lines[i], " ");
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0], names[i]);
+    EXPECT_LT(lines[i].size(), 100u);
+  }
+  const auto line = [&](const std::string& name) {
+    return Cells(*std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.starts_with(name + " "); }), " ");
+  };
+  EXPECT_EQ(line("rows"), std::vector<std::string>({"rows", "3", "3", "6"}));
+  const nlohmann::json all = Json(json)["all"];
+  EXPECT_EQ(line("markets.match.rps")[3], fmt::format("{:.4f}", all["markets"]["match"]["rps"].get<double>()));
+  EXPECT_EQ(line("x12.brier")[3], fmt::format("{:.4f}", all["x12"]["brier"].get<double>()));
 }
 
 // Rows are priced on several threads and added up in input order, so the
@@ -274,6 +360,52 @@ TEST(Backtest, ReportIsOnePageWithItsChartsInside) {
   // The two leagues of the fixture are the error chart's categories.
   EXPECT_NE(html.find("<title>D1</title>"), std::string::npos);
   EXPECT_NE(html.find("<title>E0</title>"), std::string::npos);
+}
+
+// Two handicap bets won at 1.7e308: their profit is past the largest double.
+// The return on them is no number any format could hold, and not "no bets"
+// (null, "-", an empty cell, which the over/under's no bets still are).
+TEST(Backtest, AnOverflowingReturnIsOneWordInEveryFormatAndLeavesTheChartValid) {
+  const std::string input =
+      "home,draw,away,home_goals,away_goals,ah_line,ah_home,ah_away\n"
+      "2,3.4,3.6,2,0,-0.5,1.7e308,1.9\n"
+      "2,3.4,3.6,3,0,-0.5,1.7e308,1.9\n"
+      "2.5,3.2,2.8,0,1,0,1.9,1.9\n";
+  const std::vector<std::string> args = {"backtest", "-", "--ah-columns", "ah_line,ah_home,ah_away"};
+  const CliResult json = RunCli(With(args, {"--format", "json"}), input);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json all = Json(json).at("all");
+  EXPECT_EQ(all["ah"]["bets"], 2);
+  EXPECT_EQ(all["ah"]["roi"], "overflow");
+  EXPECT_TRUE(all["ou"]["roi"].is_null());
+
+  const CliResult csv = RunCli(With(args, {"--format", "csv"}), input);
+  const CliResult text = RunCli(args, input);
+  for (const auto& [name, lines, split] :
+       {std::tuple{"csv", Lines(csv.out), ","}, std::tuple{"text", Lines(text.out), " "}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> header = Cells(lines[0], split), row = Cells(lines[1], split);
+    ASSERT_EQ(header.size(), row.size());
+    const auto column = [&](const std::string& figure) {
+      return row[std::find(header.begin(), header.end(), figure) - header.begin()];
+    };
+    EXPECT_EQ(column("ah.roi"), "overflow");
+    EXPECT_EQ(column("ou.roi"), std::string(name) == "csv" ? "" : "-");
+  }
+
+  const Folder folder("rara_backtest_overflow");
+  const CliResult report = RunCli(With(args, {"--report", folder / "report.html"}), input);
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string html = ReadFile(folder / "report.html");
+  // No coordinate or label of the charts is inf or nan (no word of them holds either).
+  for (std::size_t at = 0; (at = html.find("<svg ", at)) != std::string::npos; ++at) {
+    const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+    EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+  }
+  EXPECT_NE(html.find("<td class=\"number\">overflow</td>"), std::string::npos);
+  EXPECT_NE(html.find("Asian handicap (2 bets, running profit: overflow at bet 2)"), std::string::npos);
 }
 
 TEST(Backtest, AReportThatCannotBeWrittenIsAnError) {

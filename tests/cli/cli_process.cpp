@@ -132,9 +132,16 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
 }
 
 // The descriptor the child gets as standard output, other than the
-// temporary file or a terminal: -1 for closed, or the file asked for.
+// temporary file or a terminal: -1 for closed, or the file (or pipe) asked
+// for, which the caller closes once the child has it (OwnsOut).
 int OutDescriptor(const CliSetup& setup, std::FILE* temporary) {
   if (setup.outClosed) return -1;
+  if (setup.outReaderGone) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    close(ends[0]);
+    return ends[1];
+  }
   if (setup.outPath.empty()) return fileno(temporary);
   const int out = open(setup.outPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) throw std::runtime_error("cannot open " + setup.outPath);
@@ -161,6 +168,8 @@ struct InDescriptor {
   InDescriptor& operator=(const InDescriptor&) = delete;
 };
 
+bool OwnsOut(const CliSetup& setup) { return !setup.outPath.empty() || setup.outReaderGone; }
+
 CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const File in = TempFile(setup.input), out = TempFile(), err = TempFile();
   const int outDescriptor = OutDescriptor(setup, out.get());
@@ -168,7 +177,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   if (!setup.errOnTerminal) {
     CliResult result = Wait(Start(args, inDescriptor.descriptor, outDescriptor, fileno(err.get()), setup.user,
                                   setup.environment));
-    if (!setup.outPath.empty()) close(outDescriptor);
+    if (OwnsOut(setup)) close(outDescriptor);
     result.out = ReadAll(out.get());
     result.err = ReadAll(err.get());
     return result;
@@ -179,7 +188,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const pid_t child = Start(args, setup.inOnTerminal ? slave : inDescriptor.descriptor,
                             setup.outOnTerminal ? slave : outDescriptor, slave, setup.user, setup.environment);
   close(slave);
-  if (!setup.outPath.empty()) close(outDescriptor);
+  if (OwnsOut(setup)) close(outDescriptor);
   terminal.listen();
   CliResult result = Wait(child);
   terminal.reader.join();

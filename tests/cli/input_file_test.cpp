@@ -41,4 +41,40 @@ TEST(InputFile, TwoOutputsInOnePlace) {
   }
 }
 
+// Bare names and links that point nowhere yet: each pair names one file
+// that a write would make, however it is spelt.
+TEST(InputFile, TwoSpellingsOfAFileNotMadeYet) {
+  const Folder folder("rara_same_new_output");
+  const CurrentFolder inFolder(folder.path());
+  fs::create_directory("sub");
+  fs::create_symlink("sub", "sublink");
+  fs::create_symlink("target.csv", "dangling.csv");
+  fs::create_symlink(folder / "target.csv", "absolute.csv");
+  fs::create_symlink("dangling.csv", "chain.csv");
+  fs::create_symlink("sub/inner.csv", "into_sub.csv");
+  fs::create_symlink("loop_b.csv", "loop_a.csv");
+  fs::create_symlink("loop_a.csv", "loop_b.csv");
+  const struct {
+    std::string a, b;
+    bool same;
+  } rows[] = {
+      {"f.out", "./f.out", true},
+      {"f.out", folder / "f.out", true},
+      {"f.out", "sub/../f.out", true},
+      {"f.out", "sub/f.out", false},
+      {"sub/new.csv", "sublink/new.csv", true},
+      {"dangling.csv", "target.csv", true},
+      {"absolute.csv", "./target.csv", true},
+      {"chain.csv", "target.csv", true},
+      {"into_sub.csv", "sublink/inner.csv", true},
+      {"dangling.csv", "other.csv", false},
+      {"loop_a.csv", "target.csv", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a + " | " + row.b);
+    EXPECT_EQ(IsSameOutput(row.a, row.b), row.same);
+    EXPECT_EQ(IsSameOutput(row.b, row.a), row.same);
+  }
+}
+
 }  // namespace

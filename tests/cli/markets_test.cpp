@@ -136,6 +136,24 @@ TEST(Markets, ChosenLinesAndASideThatCannotWin) {
   EXPECT_FALSE(markets.contains("match"));
 }
 
+// "-0" is the line 0: its value is written 0, not -0.0, which some readers
+// keep as a line of its own.
+TEST(Markets, LineMinusZeroIsWrittenAsZero) {
+  const std::vector<std::string> lines = {"--markets", "handicaps", "--handicap-lines", "-0,-0/0.5"};
+  const CliResult one = RunCli(With(With({"--format", "json"}, lines), Odds));
+  const CliResult batch = RunCli(With({"--batch", "-", "--format", "jsonl"}, lines), "home,draw,away\n1.22,5.35,12.29\n");
+  ASSERT_EQ(one.status, 0);
+  ASSERT_EQ(batch.status, 0);
+  for (const json& handicaps : {json::parse(one.out)["markets"]["handicaps"], json::parse(batch.out)["markets"]["handicaps"]}) {
+    SCOPED_TRACE(handicaps.dump());
+    ASSERT_EQ(handicaps.size(), 2u);
+    EXPECT_EQ(handicaps[0]["line"], "0");
+    EXPECT_FALSE(std::signbit(handicaps[0]["value"].get<double>()));
+    EXPECT_EQ(handicaps[1]["value"], -0.25);
+  }
+  EXPECT_EQ(one.out.find("-0.0"), std::string::npos);
+}
+
 TEST(Markets, TextAddsABlockPerMarketAfterTheSameReport) {
   const CliResult plain = RunCli(Odds);
   const CliResult result = RunCli(With({"--markets", "match,totals", "--total-lines", "2.5"}, Odds));

@@ -287,6 +287,32 @@ TEST(OneMatch, FailedWritesExitWithTwoAndSayWhy) {
   }
 }
 
+// `rara-cli ... | head`: once the reader has gone, every mode ends with the
+// status of a failed write, not killed by SIGPIPE, and says nothing more,
+// since the reader already has what it wanted.
+TEST(OneMatch, OutputPipeWithoutReaderEndsWithTwoQuietly) {
+  const std::string rows = "home,draw,away,home_goals,away_goals\n1.22,5.35,12.29,1,0\n2,3.4,3.6,0,0\n";
+  const struct {
+    std::string name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"one match", InitialOdds},
+      {"one match as json", With({"--format", "json"}, InitialOdds)},
+      {"a batch", {"--batch", "-"}},
+      {"a backtest", {"backtest", "-"}},
+      {"help", {"--help"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliSetup setup;
+    setup.outReaderGone = true;
+    setup.input = rows;
+    const CliResult result = RunCli(c.args, setup);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 struct EchoCase {
   std::string odds, shown;  // the home odds text, and how the message shows it
 };

@@ -70,6 +70,25 @@ TEST(OutputFile, ReplacesTheFileKeepingItsModeAndLinks) {
   EXPECT_EQ(folder.names(), std::vector<std::string>({"link.csv", "res.csv"}));
 }
 
+// A link to a file not made yet: the run makes that file and keeps the
+// link; one into a folder that is missing fails and leaves the link.
+TEST(OutputFile, ThroughADanglingLinkMakesTheFileItNames) {
+  const Folder folder("rara_output_dangling");
+  const std::string target = folder / "res.csv", link = folder / "link.csv", lost = folder / "lost.csv";
+  fs::create_symlink("res.csv", link);
+  fs::create_symlink(folder / "missing/res.csv", lost);
+  EXPECT_EQ(RunCli({"--batch", "-", "-o", link}, Good).status, 0);
+  EXPECT_EQ(ReadFile(target), RunCli({"--batch", "-"}, Good).out);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "res.csv");
+
+  const CliResult failed = RunCli({"--batch", "-", "-o", lost}, Good);
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.err, "rara-cli: error: cannot write " + lost + ": No such file or directory\n");
+  EXPECT_TRUE(fs::is_symlink(lost));
+  EXPECT_EQ(folder.names(), std::vector<std::string>({"link.csv", "lost.csv", "res.csv"}));
+}
+
 std::string Rows(int count, int first) {
   std::string rows;
   for (int i = 0; i < count; ++i) rows += std::to_string(first + i) + ",1.22,5.35,12.29\n";

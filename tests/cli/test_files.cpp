@@ -35,3 +35,7 @@ std::vector<std::string> Folder::names() const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+CurrentFolder::CurrentFolder(const fs::path& folder) : m_earlier(fs::current_path()) { fs::current_path(folder); }
+
+CurrentFolder::~CurrentFolder() { fs::current_path(m_earlier); }

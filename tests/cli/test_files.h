@@ -26,3 +26,16 @@ class Folder {
  private:
   std::filesystem::path m_path;
 };
+
+// Makes `folder` the current folder for its lifetime, for runs given bare
+// names ("f.out") and for children, who start in it.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path m_earlier;
+};

@@ -38,6 +38,8 @@ const TickRow TickRows[] = {
     {"not a number", NotANumber, 1, ""},
     {"infinite", 0, Infinity, ""},
     {"wider than a double holds", -1e308, 1e308, ""},
+    {"past the largest double's round tick", 0, 1.7e308, ""},
+    {"below the lowest double's round tick", -1.7e308, 0, ""},
     {"too narrow for its steps", 1e-320, 2e-320, ""},
     {"ticks that doubles cannot tell apart", 1e17, 1e17 + 64, ""},
 };

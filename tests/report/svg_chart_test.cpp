@@ -107,6 +107,17 @@ TEST(LineChartSvg, APointThatIsNotFiniteIsLeftOut) {
   EXPECT_FALSE(Has(svg, "inf"));
 }
 
+// On a chart whose axis could not reach it, a point past the largest
+// double's round tick would land at -inf.
+TEST(LineChartSvg, APointBeyondTheAxisItCouldHaveIsLeftOut) {
+  LineChart chart = UnitChart({{0, 0}, {0.5, 1.7e308}, {1, 1}});
+  chart.y.high = 1.7e308;
+  const std::string svg = LineChartSvg(chart);
+  EXPECT_EQ(Occurrences(svg, "<circle "), 2);
+  EXPECT_FALSE(Has(svg, "inf"));
+  EXPECT_FALSE(Has(svg, "nan"));
+}
+
 TEST(LineChartSvg, TextIsEscaped) {
   LineChart chart = UnitChart({{0.5, 0.5}});
   chart.title = "<b>1X2 & co</b>";
