@@ -54,7 +54,8 @@ BacktestTally CheckAll(CsvReader& reader, std::FILE* in, const BacktestLayout& l
 
 // "49 of 37434 rows skipped:" and the most frequent reasons with their counts.
 void ReportSkipped(const BacktestTally& tally, std::ostream& err) {
-  err << "rara-cli: " << FailureSummary(tally.all().skipped, tally.all().rows, tally.skipReasons(), "skipped", "reasons");
+  const GroupTally& all = tally.all();
+  err << "rara-cli: " << FailureSummary(all.skipped, all.rows, tally.skipReasons(), "skipped", "reasons");
 }
 
 std::optional<BacktestLayout> ReadLayout(CsvReader& reader, const BacktestOptions& options,

@@ -100,7 +100,8 @@ ExitStatus Verdict(const BatchEnd& end, const CsvReader& reader, const std::stri
   }
   if (failures.failed() == 0) return ExitStatus::Success;
   if (!quiet) {
-    err << "rara-cli: " << FailureSummary(failures.failed(), failures.rows(), failures.byMessage(), "failed", "messages");
+    err << "rara-cli: "
+        << FailureSummary(failures.failed(), failures.rows(), failures.byMessage(), "failed", "messages");
   }
   return ExitStatus::Failure;
 }

@@ -62,7 +62,9 @@ class FrameRowSource : public RowSource {
   explicit FrameRowSource(FrameCells& cells) : m_cells(cells) {}
 
   bool take(std::vector<CsvRecord>& rows, std::size_t room, bool) override {
-    for (std::size_t taken = 0; m_next < m_cells.rows() && taken < room; ++taken) rows.push_back(m_cells.take(m_next++));
+    for (std::size_t taken = 0; m_next < m_cells.rows() && taken < room; ++taken) {
+      rows.push_back(m_cells.take(m_next++));
+    }
     return true;
   }
 

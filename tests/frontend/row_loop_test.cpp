@@ -166,7 +166,8 @@ TEST(QuoteOfRow, ReadsAQuoteFromItsCellsWithItsOwnOrTheSharedLine) {
       {&shared, {"", "1.9", ""}, "column 'under' is empty where the rest of its quote is not"},
       {&own, {"", "", ""}, ""},
       {&own, {"3/3.5", "2", "1.8"}, "3.25 2 1.8"},
-      {&own, {"2.3", "2", "1.8"}, "column 'line': '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
+      {&own, {"2.3", "2", "1.8"},
+       "column 'line': '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
       {&own, {"2.5", "1", "1.8"}, "column 'over': '1' is not a price above 1"},
   };
   for (const auto& row : rows) {
