@@ -20,14 +20,12 @@
 #include "cli/record_reading.h"
 #include "frontend/backtest_output.h"
 #include "frontend/backtest_rows.h"
-#include "frontend/batch_rows.h"
+#include "frontend/backtest_run.h"
 #include "frontend/csv_reader.h"
-#include "frontend/row_pipeline.h"
+#include "frontend/printable.h"
+#include "frontend/row_failures.h"
 
 namespace {
-
-constexpr std::size_t RowsInFlightPerJob = 64;
-constexpr std::size_t ReasonsShown = 5;
 
 // What the terminal adds to a run: signals that stop it, and a progress bar
 // beside the output.
@@ -42,36 +40,22 @@ struct RunWatch {
 // rows before it are added; `stop` says what stopped it.
 BacktestTally CheckAll(CsvReader& reader, std::FILE* in, const BacktestLayout& layout,
                        const BacktestOptions& options, const RunWatch& watch, ReadingStop& stop) {
-  const std::unique_ptr<MatchModel> model = MakeModel(options.model);
-  BacktestTally tally(options.by, options.scoring);
   ProgressBar progress(InputSize(in), watch.progress && options.progress, fileno(in), watch.outputDescriptor);
-  RowPipelineOf<MatchEvaluation> pipeline(
-      options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
-      [&](const CsvRecord& record, std::size_t) { return EvaluateRecord(record, layout, options, *model); });
-  for (bool more = true;;) {
-    std::vector<CsvRecord> records =
-        ReadRecords(reader, pipeline.room(), pipeline.empty(), more, watch.interruption, stop);
-    if (stop.signal != 0) break;
-    pipeline.push(std::move(records));
-    if (pipeline.empty()) break;
-    for (const auto& [record, match] : pipeline.popConverted()) tally.add(match);
+  CsvRowSource source(reader, watch.interruption);
+  BacktestLoop loop(source, options, ModelEvaluation(layout, options), [&](long long rowsDone) {
     // The header is one of the records parsed.
-    progress.update(tally.all().rows, reader.recordsParsed() - 1, reader.bytesRead());
-  }
+    progress.update(rowsDone, reader.recordsParsed() - 1, reader.bytesRead());
+  });
+  loop.run();
+  stop = source.stop();
   if (stop.tooLong && !stop.signal) throw *stop.tooLong;
-  return tally;
+  return loop.takeTally();
 }
 
 // "49 of 37434 rows skipped:" and the most frequent reasons with their counts.
 void ReportSkipped(const BacktestTally& tally, std::ostream& err) {
-  fmt::print(err, "rara-cli: {} of {} rows skipped:\n", tally.all().skipped, tally.all().rows);
-  std::vector<std::pair<long long, std::string>> reasons;
-  for (const auto& [reason, count] : tally.skipReasons()) reasons.emplace_back(count, reason);
-  std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < reasons.size() && i < ReasonsShown; ++i) {
-    fmt::print(err, "  {:>8}  {}\n", reasons[i].first, Printable(reasons[i].second));
-  }
-  if (reasons.size() > ReasonsShown) fmt::print(err, "  and {} other reasons\n", reasons.size() - ReasonsShown);
+  const GroupTally& all = tally.all();
+  err << "rara-cli: " << FailureSummary(all.skipped, all.rows, tally.skipReasons(), "skipped", "reasons");
 }
 
 std::optional<BacktestLayout> ReadLayout(CsvReader& reader, const BacktestOptions& options,

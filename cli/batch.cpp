@@ -1,14 +1,7 @@
 #include "cli/batch.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
-#include <string_view>
-#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -19,32 +12,17 @@
 #include "cli/progress.h"
 #include "cli/record_reading.h"
 #include "frontend/batch_output.h"
-#include "frontend/batch_rows.h"
+#include "frontend/batch_run.h"
 #include "frontend/csv_reader.h"
-#include "frontend/row_pipeline.h"
+#include "frontend/row_failures.h"
 
 namespace {
 
-// Rows read ahead per worker: enough that no worker runs dry while the
-// writer waits for a slow row, and little memory however long the input.
-constexpr std::size_t RowsInFlightPerJob = 64;
-constexpr std::size_t MessagesShown = 5;
-
-// The failures of a batch, counted per message, and the signal that
-// stopped it early, if one did.
-struct FailureTally {
-  long long rows = 0;
-  long long failed = 0;
-  std::map<std::string, long long> byMessage;
+// The rows of a batch that failed, and the signal that stopped it early, if
+// one did.
+struct BatchEnd {
+  RowFailures failures;
   int interruptedBy = 0;
-};
-
-// A row as the batch writes it, made on the worker that converted it so
-// that the writing thread has only to write it: the text, and the message of
-// a row that failed.
-struct WrittenRow {
-  std::string text;
-  std::optional<std::string> error;
 };
 
 class RowFormat {
@@ -57,9 +35,9 @@ class RowFormat {
   }
 
   // The row's line; `rowNumber` counts the input's rows from 1.
-  WrittenRow row(const CsvRecord& record, long long rowNumber, const MatchRun& run) const {
-    if (m_options.format == OutputFormat::Csv) return {CsvResultLine(record, m_header.size(), run), run.error};
-    return {JsonResultLine(m_header, record, rowNumber, run, m_options.detail), run.error};
+  std::string row(const CsvRecord& record, long long rowNumber, const MatchRun& run) const {
+    if (m_options.format == OutputFormat::Csv) return CsvResultLine(record, m_header.size(), run);
+    return JsonResultLine(m_header, record, rowNumber, run, m_options.detail);
   }
 
  private:
@@ -67,105 +45,42 @@ class RowFormat {
   CsvRecord m_header;
 };
 
-void Tally(FailureTally& tally, const WrittenRow& row) {
-  ++tally.rows;
-  if (!row.error) return;
-  ++tally.failed;
-  ++tally.byMessage[*row.error];
-}
-
-// "3 of 120 rows failed:" and the most frequent messages with their counts.
-void ReportFailures(const FailureTally& tally, std::ostream& err) {
-  fmt::print(err, "rara-cli: {} of {} rows failed:\n", tally.failed, tally.rows);
-  std::vector<std::pair<long long, std::string>> messages;
-  for (const auto& [message, count] : tally.byMessage) messages.emplace_back(count, message);
-  std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = 0; i < messages.size() && i < MessagesShown; ++i) {
-    fmt::print(err, "  {:>8}  {}\n", messages[i].first, Printable(messages[i].second));
-  }
-  if (messages.size() > MessagesShown) fmt::print(err, "  and {} other messages\n", messages.size() - MessagesShown);
-}
-
-// Keeps the pipeline full while writing each row as soon as it and all rows
-// before it are converted; rows from a pipe or a terminal are handed on at
-// once, not kept in the output's buffer. A signal stops it between rows: the
-// rows still in the pipeline are dropped, so the output ends with the last
-// whole row. A record too long ends the reading; the rows before it are all
-// written, and then it is thrown. A failed write throws WriteError.
-FailureTally ConvertAll(CsvReader& reader, const BatchLayout& layout, const RowFormat& format,
-                        const Options& options, std::FILE* in, OutputFile& output,
-                        const Interruption& interruption) {
-  FailureTally tally;
+// Writes each row as soon as it and all rows before it are converted; rows
+// from a pipe or a terminal are handed on at once, not kept in the output's
+// buffer. A signal stops it between rows: the rows still in the pipeline are
+// dropped, so the output ends with the last whole row. A record too long
+// ends the reading; the rows before it are all written, and then it is
+// thrown. A failed write throws WriteError.
+BatchEnd ConvertAll(CsvReader& reader, const BatchLayout& layout, const RowFormat& format, const Options& options,
+                    std::FILE* in, OutputFile& output, const Interruption& interruption) {
   ProgressBar progress(InputSize(in), options.progress, fileno(in), output.descriptor());
-  RowPipelineOf<WrittenRow> pipeline(
-      options.jobs, RowsInFlightPerJob * static_cast<std::size_t>(options.jobs),
-      [&](const CsvRecord& record, std::size_t index) {
-        return format.row(record, static_cast<long long>(index) + 1, ConvertRow(record, layout, options));
+  CsvRowSource source(reader, &interruption);
+  BatchLoop<std::string> loop(
+      source, layout, options,
+      [&](const CsvRecord& record, std::size_t index, const MatchRun& run) {
+        return format.row(record, static_cast<long long>(index) + 1, run);
+      },
+      [&](const CsvRecord&, std::string& text) { output.stream() << text; },
+      [&](long long rowsDone) {
+        // A full disk ends the batch now, not after the rest of the input.
+        if (reader.streaming()) output.flush();
+        output.check();
+        // The header is one of the records parsed.
+        progress.update(rowsDone, reader.recordsParsed() - 1, reader.bytesRead());
       });
-  ReadingStop stop;
-  for (bool more = true;;) {
-    std::vector<CsvRecord> records =
-        ReadRecords(reader, pipeline.room(), pipeline.empty(), more, &interruption, stop);
-    if (stop.signal != 0) break;
-    pipeline.push(std::move(records));
-    if (pipeline.empty()) break;
-    for (const auto& [record, row] : pipeline.popConverted()) {
-      output.stream() << row.text;
-      Tally(tally, row);
-    }
-    // A full disk ends the batch now, not after the rest of the input.
-    if (reader.streaming()) output.flush();
-    output.check();
-    // The header is one of the records parsed.
-    progress.update(tally.rows, reader.recordsParsed() - 1, reader.bytesRead());
-  }
-  tally.interruptedBy = stop.signal;
+  loop.run();
+  const ReadingStop& stop = source.stop();
   if (stop.tooLong && !stop.signal) throw *stop.tooLong;
-  return tally;
-}
-
-// A control byte (other than a line break or a tab) in the header line means
-// the input is no text at all, which deserves a plainer message than a list
-// of columns full of noise.
-std::optional<unsigned char> ControlByte(const CsvRecord& header) {
-  for (const std::string& field : header) {
-    for (const char c : field) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) return byte;
-    }
-  }
-  return std::nullopt;
-}
-
-// A JSON Lines row holds its columns by name, so two columns of one name
-// would lose one of them there.
-std::optional<std::string> TwiceNamed(const CsvRecord& header) {
-  std::set<std::string_view> names;
-  for (const std::string& name : header) {
-    if (!names.insert(name).second) return name;
-  }
-  return std::nullopt;
+  return {loop.failures(), stop.signal};
 }
 
 // The header's problem for this batch, or nothing.
 std::optional<std::string> HeaderProblem(const CsvRecord& header, const Options& options,
                                          std::optional<BatchLayout>& layout) {
-  if (const auto byte = ControlByte(header)) {
-    return fmt::format("not CSV text: the header line holds the control byte 0x{:02X}", *byte);
-  }
+  if (auto problem = NotTextProblem(header)) return problem;
   std::string problem;
-  layout = FindColumns(header, options.columns, problem);
+  layout = BatchLayoutOf(header, options, problem);
   if (!layout) return problem;
-  if (options.model.enabled) {
-    const auto quotes = FindQuoteColumns(header, options.model, problem);
-    if (!quotes) return problem;
-    layout->quotes = *quotes;
-  }
-  if (options.format == OutputFormat::Jsonl) {
-    if (const auto name = TwiceNamed(header)) {
-      return fmt::format("column '{}' is named twice; --format jsonl needs distinct names", Printable(*name));
-    }
-  }
   return std::nullopt;
 }
 
@@ -175,15 +90,19 @@ ExitStatus Interrupted(int signal, long long rows, std::ostream& err) {
 }
 
 // What the batch says and returns once its rows are written and flushed.
-ExitStatus Verdict(const FailureTally& tally, const CsvReader& reader, const std::string& inputName,
-                   bool quiet, std::ostream& err) {
-  if (tally.interruptedBy != 0) return Interrupted(tally.interruptedBy, tally.rows, err);
+ExitStatus Verdict(const BatchEnd& end, const CsvReader& reader, const std::string& inputName, bool quiet,
+                   std::ostream& err) {
+  const RowFailures& failures = end.failures;
+  if (end.interruptedBy != 0) return Interrupted(end.interruptedBy, failures.rows(), err);
   if (reader.endedInQuotes()) {
-    fmt::print(err, "rara-cli: error: {}\n", QuoteLeftOpenMessage(inputName, tally.rows));
+    fmt::print(err, "rara-cli: error: {}\n", QuoteLeftOpenMessage(inputName, failures.rows()));
     return ExitStatus::Usage;
   }
-  if (tally.failed == 0) return ExitStatus::Success;
-  if (!quiet) ReportFailures(tally, err);
+  if (failures.failed() == 0) return ExitStatus::Success;
+  if (!quiet) {
+    err << "rara-cli: "
+        << FailureSummary(failures.failed(), failures.rows(), failures.byMessage(), "failed", "messages");
+  }
   return ExitStatus::Failure;
 }
 
@@ -221,9 +140,9 @@ ExitStatus RunBatch(const Options& options, std::FILE* in, const std::string& in
     const RowFormat format(options, header);
     output.stream() << format.headerText();
     if (reader.streaming()) output.flush();
-    const FailureTally tally = ConvertAll(reader, *layout, format, options, in, output, interruption);
+    const BatchEnd end = ConvertAll(reader, *layout, format, options, in, output, interruption);
     output.flush();
-    return Verdict(tally, reader, shownName, options.quiet, err);
+    return Verdict(end, reader, shownName, options.quiet, err);
   } catch (const CsvRecordTooLong& error) {
     // The rows before it are written; they stay.
     output.flush();

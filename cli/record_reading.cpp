@@ -27,6 +27,13 @@ std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pip
   return records;
 }
 
+bool CsvRowSource::take(std::vector<CsvRecord>& rows, std::size_t room, bool idle) {
+  for (CsvRecord& record : ReadRecords(m_reader, room, idle, m_more, m_interruption, m_stop)) {
+    rows.push_back(std::move(record));
+  }
+  return m_stop.signal == 0;
+}
+
 std::string RecordName(long long index) {
   return index == 0 ? std::string("the header line") : fmt::format("row {}", index);
 }

@@ -7,6 +7,7 @@
 
 #include "cli/interruption.h"
 #include "frontend/csv_reader.h"
+#include "frontend/row_loop.h"
 
 // Reading the rows of a batch or a backtest in bunches for the row
 // pipeline, with the checks both make between rows.
@@ -25,6 +26,22 @@ struct ReadingStop {
 // or a record too long stops it and is left in `stop`.
 std::vector<CsvRecord> ReadRecords(CsvReader& reader, std::size_t room, bool pipelineEmpty, bool& more,
                                    const Interruption* interruption, ReadingStop& stop);
+
+// The data rows of a CSV input for the row loop, read by ReadRecords; what
+// stopped the reading stays in stop().
+class CsvRowSource : public RowSource {
+ public:
+  CsvRowSource(CsvReader& reader, const Interruption* interruption) : m_reader(reader), m_interruption(interruption) {}
+
+  bool take(std::vector<CsvRecord>& rows, std::size_t room, bool idle) override;
+  const ReadingStop& stop() const { return m_stop; }
+
+ private:
+  CsvReader& m_reader;
+  const Interruption* m_interruption;
+  bool m_more = true;
+  ReadingStop m_stop;
+};
 
 // Records by the numbers messages and JSON Lines rows give them.
 //   0 -> "the header line"   3 -> "row 3"

@@ -38,30 +38,13 @@ std::string ColumnName(const CsvRecord& header, std::size_t column) {
   return fmt::format("column '{}'", Printable(header[column], 40));
 }
 
-// A market's quote from its cells by the one cell rule; the total's line is
-// the --ou-line every row shares when no column holds it.
-std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& header,
-                                   const std::vector<std::size_t>& columns, const std::string& sharedLine,
-                                   LineKind kind) {
-  if (columns.empty()) return std::nullopt;
-  const bool ownLine = columns.size() == 3;
-  const std::size_t first = ownLine ? 1 : 0;
-  const std::string_view prices[2] = {record[columns[first]], record[columns[first + 1]]};
-  if (!ownLine && prices[0].empty() && prices[1].empty()) return std::nullopt;
-  const std::string_view texts[3] = {ownLine ? std::string_view(record[columns[0]]) : sharedLine, prices[0], prices[1]};
-  const std::string names[3] = {ownLine ? ColumnName(header, columns[0]) : "--ou-line",
-                                ColumnName(header, columns[first]), ColumnName(header, columns[first + 1])};
-  return QuoteOfTexts(texts, names, kind);
-}
-
 // The row as the backtest reads it, or why it is no match of the backtest;
 // only for a row of the header's width. Every number is read by the one
 // cell rule; the odds go to the method as the texts they are.
 //   goals "", "1"   -> no goals (the evaluation skips it: "no result")
 //   goals "1.0", " 2" -> 1 and 2
 //   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
-std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout,
-                                                  const std::string& ouLine) {
+std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout) {
   BacktestInput input;
   input.key = KeyOf(record, layout);
   for (int i = 0; i < 3; ++i) input.odds[i] = record[layout.odds[i]];
@@ -77,8 +60,8 @@ std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const 
       }
     }
     input.goals = goals;
-    input.handicap = QuoteOf(record, layout.header, layout.handicap, ouLine, LineKind::Handicap);
-    input.total = QuoteOf(record, layout.header, layout.total, ouLine, LineKind::Total);
+    input.handicap = QuoteOfRow(record, layout.handicap, LineKind::Handicap);
+    input.total = QuoteOfRow(record, layout.total, LineKind::Total);
   } catch (const CellRefusal& refusal) {
     return std::string(refusal.what());
   }
@@ -99,11 +82,12 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
   BacktestLayout layout;
   layout.header = header;
   layout.width = header.size();
+  std::vector<std::size_t> handicap, total;
   const std::pair<std::vector<std::size_t>*, std::vector<std::string>> wanted[] = {
       {&layout.odds, {options.columns.begin(), options.columns.end()}},
       {&layout.goals, {options.results.begin(), options.results.end()}},
-      {&layout.handicap, options.ahColumns},
-      {&layout.total, options.ouColumns},
+      {&handicap, options.ahColumns},
+      {&total, options.ouColumns},
       {&layout.by, options.by},
   };
   for (const auto& [columns, names] : wanted) {
@@ -111,6 +95,8 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
     if (!found) return std::nullopt;
     *columns = *found;
   }
+  if (!handicap.empty()) layout.handicap = QuotePositionsOf(header, handicap, options.ouLine);
+  if (!total.empty()) layout.total = QuotePositionsOf(header, total, options.ouLine);
   return layout;
 }
 
@@ -121,7 +107,7 @@ MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& la
                    fmt::format("the row has {} fields where the header has {}", record.size(), layout.width));
   }
   try {
-    auto input = InputOf(record, layout, options.ouLine);
+    auto input = InputOf(record, layout);
     if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
     const MarketScoring* scoring = options.scoring ? &*options.scoring : nullptr;
     return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring);

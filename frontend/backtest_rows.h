@@ -9,6 +9,7 @@
 #include "backtest/match_model.h"
 #include "frontend/backtest_options.h"
 #include "frontend/csv_reader.h"
+#include "frontend/model_rows.h"
 
 // How the backtest reads its rows, for rara-cli backtest over a file and the
 // Python module over a frame: where each cell stands, and what one row
@@ -18,7 +19,8 @@
 struct BacktestLayout {
   CsvRecord header;  // for the names of the columns in messages
   std::size_t width = 0;
-  std::vector<std::size_t> odds, goals, handicap, total, by;
+  std::vector<std::size_t> odds, goals, by;
+  std::optional<QuotePositions> handicap, total;  // the markets' quotes, when named
 };
 
 // The columns the options name (odds, results, the markets' quotes and the

@@ -2,6 +2,9 @@
 
 #include "frontend/cells.h"
 
+#include "engine/conversion_error.h"
+#include "engine/number_text.h"
+
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -83,7 +86,9 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
   const auto precision = ColumnNamed(header, "precision", problem);
   const auto water = ColumnNamed(header, "water", problem);
   if (!problem.empty()) return std::nullopt;
-  return BatchLayout{header.size(), odds[0], odds[1], odds[2], precision, water, {}};
+  BatchLayout layout{header.size(), odds[0], odds[1], odds[2], precision, water, {}, {}};
+  if (water) layout.waterName = fmt::format("column '{}'", Printable(header[*water], 40));
+  return layout;
 }
 
 std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem) {
@@ -128,10 +133,26 @@ MatchRun RunRow(const CsvRecord& record, const BatchLayout& layout, const Option
   }
 }
 
+// The run reads the water only once the prices are made, after the two
+// header lines of the first market's report, so a water cell that is no
+// number fails the row there; that failure is the cell's, and says so.
+void NameWaterCell(const CsvRecord& record, const BatchLayout& layout, MatchRun& run) {
+  if (!run.error || !layout.water || record.size() != layout.width || record[*layout.water].empty()) return;
+  const ConversionReport& report = run.report;
+  if (report.failure->kind != ConversionErrorKind::NotANumber || report.reportLines.size() != 2) return;
+  try {
+    StrictFloat(record[*layout.water]);
+    return;  // a water that reads is not what failed
+  } catch (const ConversionError&) {
+  }
+  run.error = fmt::format("{}: {}", layout.waterName, *run.error);
+}
+
 }  // namespace
 
 MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options) {
   MatchRun run = RunRow(record, layout, options);
+  if (run.report.failure) NameWaterCell(record, layout, run);
   if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);
   return run;
 }

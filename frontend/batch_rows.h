@@ -17,6 +17,7 @@ struct BatchLayout {
   std::size_t home = 0, draw = 0, away = 0;
   std::optional<std::size_t> precision, water;
   QuoteLayout quotes;  // the market model's quote columns, when asked for
+  std::string waterName;  // the water column as messages name it: "column 'water'"
 };
 
 // Finds the columns `names` (home, draw, away) and "precision" and "water",
@@ -47,5 +48,8 @@ std::string ColumnList(const CsvRecord& header);
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;
 // an empty precision or water cell falls back to the command line's value.
+// A water cell the run cannot read fails the row where the run reads it,
+// with the message naming the column: "column 'water': 'nan' is not a valid
+// floating point value.".
 // Never throws: whatever goes wrong ends up in the run's error.
 MatchRun ConvertRow(const CsvRecord& record, const BatchLayout& layout, const Options& options);

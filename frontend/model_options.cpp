@@ -15,14 +15,15 @@ QuoteColumns OverUnderColumns(const OptionTexts& texts) {
       throw OptionError(fmt::format("{} is for {} OVER,UNDER; here the line has its own column", texts.name("--ou-line"),
                                     texts.name("--ou-columns")));
     }
-    return {names[0], 0, names[1], names[2]};
+    return {names[0], "", names[1], names[2]};
   }
-  return {std::nullopt, texts.line("--ou-line"), names[0], names[1]};
+  texts.line("--ou-line");
+  return {std::nullopt, texts.text("--ou-line"), names[0], names[1]};
 }
 
 QuoteColumns HandicapColumns(const OptionTexts& texts) {
   const std::vector<std::string> names = texts.names("--ah-columns");
-  return {names[0], 0, names[1], names[2]};
+  return {names[0], "", names[1], names[2]};
 }
 
 [[noreturn]] void Refuse(const OptionTexts& texts, const char* option, const char* rule, const char* other) {

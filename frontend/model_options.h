@@ -23,7 +23,7 @@
 // itself when no column holds it.
 struct QuoteColumns {
   std::optional<std::string> line;  // a column name
-  double fixedLine = 0;             // used when `line` is empty
+  std::string sharedLine;           // used when `line` is empty: the checked text of --ou-line
   std::string home, away;           // over and under on the total
 };
 

@@ -2,50 +2,47 @@
 
 #include <fmt/format.h>
 
-#include "engine/number_text.h"
 #include "frontend/batch_rows.h"
 #include "frontend/printable.h"
 
 namespace {
 
-std::optional<QuotePositions> Positions(const CsvRecord& header, const QuoteColumns& columns, std::string& problem) {
-  QuotePositions positions;
-  positions.fixedLine = columns.fixedLine;
-  if (columns.line) {
-    positions.line = RequiredColumn(header, *columns.line, problem);
-    if (!positions.line) return std::nullopt;
-  }
-  const auto home = RequiredColumn(header, columns.home, problem);
-  if (!home) return std::nullopt;
-  const auto away = RequiredColumn(header, columns.away, problem);
-  if (!away) return std::nullopt;
-  positions.home = *home;
-  positions.away = *away;
-  const auto column = [&](std::size_t at) { return fmt::format("column '{}'", Printable(header[at], 40)); };
-  positions.names[0] = positions.line ? column(*positions.line) : "the line";
-  positions.names[1] = column(*home);
-  positions.names[2] = column(*away);
-  return positions;
+std::string ColumnName(const CsvRecord& header, std::size_t column) {
+  return fmt::format("column '{}'", Printable(header[column], 40));
 }
 
-std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                   LineKind kind) {
-  if (!positions) return std::nullopt;
-  const std::string& home = record[positions->home];
-  const std::string& away = record[positions->away];
-  if (!positions->line) {
-    // The line every row shares, checked with the options; a row without
-    // prices has no quote.
-    if (home.empty() && away.empty()) return std::nullopt;
-    const std::string line = FloatText(positions->fixedLine);
-    const std::string_view texts[3] = {line, home, away};
-    return QuoteOfTexts(texts, positions->names, kind);
+std::optional<QuotePositions> Positions(const CsvRecord& header, const QuoteColumns& columns, std::string& problem) {
+  std::vector<std::size_t> found;
+  if (columns.line) {
+    const auto line = RequiredColumn(header, *columns.line, problem);
+    if (!line) return std::nullopt;
+    found.push_back(*line);
   }
-  const std::string_view texts[3] = {record[*positions->line], home, away};
-  return QuoteOfTexts(texts, positions->names, kind);
+  for (const std::string* name : {&columns.home, &columns.away}) {
+    const auto column = RequiredColumn(header, *name, problem);
+    if (!column) return std::nullopt;
+    found.push_back(*column);
+  }
+  return QuotePositionsOf(header, found, columns.sharedLine);
 }
 
 }  // namespace
+
+QuotePositions QuotePositionsOf(const CsvRecord& header, const std::vector<std::size_t>& columns,
+                                const std::string& sharedLine) {
+  QuotePositions positions;
+  const bool ownLine = columns.size() == 3;
+  const std::size_t first = ownLine ? 1 : 0;
+  if (ownLine) positions.line = columns[0];
+  positions.sharedLine = sharedLine;
+  positions.home = columns[first];
+  positions.away = columns[first + 1];
+  // The shared line is checked with the options, so no row's message names it.
+  positions.names[0] = ownLine ? ColumnName(header, columns[0]) : "the line";
+  positions.names[1] = ColumnName(header, positions.home);
+  positions.names[2] = ColumnName(header, positions.away);
+  return positions;
+}
 
 std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const ModelOptions& options,
                                             std::string& problem) {
@@ -61,6 +58,18 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
   return layout;
 }
 
+std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
+                                      LineKind kind) {
+  if (!positions) return std::nullopt;
+  const std::string& home = record[positions->home];
+  const std::string& away = record[positions->away];
+  // A row without prices has no quote, whatever line every row shares.
+  if (!positions->line && home.empty() && away.empty()) return std::nullopt;
+  const std::string_view line = positions->line ? std::string_view(record[*positions->line]) : positions->sharedLine;
+  const std::string_view texts[3] = {line, home, away};
+  return QuoteOfTexts(texts, positions->names, kind);
+}
+
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOf(record, layout.total, LineKind::Total), QuoteOf(record, layout.handicap, LineKind::Handicap)};
+  return {QuoteOfRow(record, layout.total, LineKind::Total), QuoteOfRow(record, layout.handicap, LineKind::Handicap)};
 }

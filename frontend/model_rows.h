@@ -3,19 +3,22 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/market/market_conversion.h"
 #include "frontend/cells.h"
 #include "frontend/csv_reader.h"
 #include "frontend/model_options.h"
 
-// Where each row of a batch keeps its two-way quotes, for the market model.
+// Where each row keeps its two-way quotes, and the one reader of a quote
+// from a row's cells, for the batch's market model and the backtest alike.
 
 // The columns of one quote in the header line; the line comes from a column
-// or, without one, is the same for every row.
+// or, without one, is the same text for every row (an option's, checked
+// with the options).
 struct QuotePositions {
   std::optional<std::size_t> line;
-  double fixedLine = 0;
+  std::string sharedLine;  // the line's text when `line` is empty
   std::size_t home = 0, away = 0;
   std::string names[3];  // line, home, away as messages name them: "column 'ah_line'"
 };
@@ -24,15 +27,25 @@ struct QuoteLayout {
   std::optional<QuotePositions> total, handicap;
 };
 
+// The positions of a quote from its columns in `header`: LINE,FIRST,SECOND,
+// or FIRST,SECOND with `sharedLine` the line of every row.
+QuotePositions QuotePositionsOf(const CsvRecord& header, const std::vector<std::size_t>& columns,
+                                const std::string& sharedLine);
+
 // Finds the columns --ou-columns and --ah-columns name, as the odds columns
 // are found; sets `problem` for a missing column or one named twice.
 std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const ModelOptions& options,
                                             std::string& problem);
 
-// The quotes of one row, read by the one cell rule (frontend/cells.h). A
-// quote whose cells are all empty is left out, so the row is fitted without
-// it; any other cell that will not do throws CellRefusal naming its column.
-//   ou 2.5 with cells "", "" -> no total quote
-//   ah cells "-0.75", "1.9", "" -> "column 'ah_away' is empty where the rest of its quote is not"
-//   ou cells " +1.95", "1.9 " -> 1.95 and 1.9
+// One quote of a row, read from the cells' texts by the one cell rule
+// (frontend/cells.h): nothing without positions, or when every cell of the
+// quote is empty (with a shared line: both prices); any other cell that
+// will not do throws CellRefusal naming its column.
+//   total, cells "", ""              -> no quote
+//   handicap, cells "-0.75", "1.9", "" -> "column 'ah_away' is empty where the rest of its quote is not"
+//   total at shared line "2.5", cells " +1.95", "1.9 " -> 2.5, 1.95 and 1.9
+std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
+                                      LineKind kind);
+
+// The market model's quotes of one row, each by QuoteOfRow.
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout);

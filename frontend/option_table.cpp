@@ -146,7 +146,24 @@ const OptionRow& OptionTexts::row(std::string_view flag) const {
   return *row;
 }
 
-void OptionTexts::set(std::string_view flag, std::string text) { m_texts[std::string(row(flag).flag)] = std::move(text); }
+void OptionTexts::set(std::string_view flag, std::string text) {
+  const std::string key(row(flag).flag);
+  m_parts.erase(key);
+  m_texts[key] = std::move(text);
+}
+
+void OptionTexts::setParts(std::string_view flag, std::vector<std::string> parts) {
+  const OptionRow& option = row(flag);
+  const std::string key(option.flag);
+  m_texts[key] = fmt::format("{}", fmt::join(parts, option.kind == OptionKind::Quote ? ":" : ","));
+  m_parts[key] = std::move(parts);
+}
+
+std::vector<std::string> OptionTexts::parts(std::string_view flag, char separator) const {
+  const auto found = m_parts.find(std::string(row(flag).flag));
+  if (found != m_parts.end()) return found->second;
+  return Split(text(flag), separator);
+}
 
 std::optional<std::string> OptionTexts::given(std::string_view flag) const {
   const auto found = m_texts.find(std::string(row(flag).flag));
@@ -197,8 +214,8 @@ double OptionTexts::line(std::string_view flag) const {
 
 std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) const {
   const std::string value = text(flag);
-  const std::vector<std::string> parts = Split(value, ',');
-  if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
+  const std::vector<std::string> parts = this->parts(flag, ',');
+  if (parts.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
     throw OptionError(
         fmt::format("{} needs whole, half or quarter lines such as 2,2.25,2.5, not '{}'", name(flag), value));
   }
@@ -209,6 +226,14 @@ std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) con
       lines.push_back(LineOfText(part, kind));
     } catch (const CellRefusal& refusal) {
       throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
+    }
+    // Each line is a column of the batch and a key of the backtest's
+    // figures; one line twice would be two columns of one name in the one
+    // and one figure in the other.
+    const auto first = std::find(lines.begin(), lines.end() - 1, lines.back());
+    if (first != lines.end() - 1) {
+      throw OptionError(fmt::format("{} names one line twice: '{}' and '{}'", name(flag),
+                                    parts[static_cast<std::size_t>(first - lines.begin())], part));
     }
   }
   return lines;
@@ -224,7 +249,7 @@ std::string OptionTexts::choice(std::string_view flag) const {
 std::vector<std::string> OptionTexts::names(std::string_view flag) const {
   const OptionRow& option = row(flag);
   const std::string value = text(flag);
-  std::vector<std::string> names = Split(value, ',');
+  std::vector<std::string> names = parts(flag, ',');
   const bool blank = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); });
   const auto count = static_cast<int>(names.size());
   if (blank || count < option.least || count > option.most) {
@@ -236,7 +261,7 @@ std::vector<std::string> OptionTexts::names(std::string_view flag) const {
 TwoWayQuote OptionTexts::quote(std::string_view flag) const {
   const OptionRow& option = row(flag);
   const std::string value = text(flag);
-  const std::vector<std::string> parts = Split(value, ':');
+  const std::vector<std::string> parts = this->parts(flag, ':');
   const bool blank = std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); });
   if (parts.size() != 3 || blank) {
     throw OptionError(fmt::format("{} needs {}, not '{}'", name(flag), option.choices, value));

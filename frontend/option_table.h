@@ -85,6 +85,12 @@ class OptionTexts {
 
   // The text of an option, by its flag; a flag option's text is empty.
   void set(std::string_view flag, std::string text);
+  // The parts of a list option (names, lines, a quote's three texts) as
+  // given one by one, as Python gives a tuple: each part is taken as it is,
+  // so a name holding a comma stays one name. Messages quote the parts
+  // joined as the command line would write them.
+  //   "--by" {"league, region"} -> names() {"league, region"}
+  void setParts(std::string_view flag, std::vector<std::string> parts);
   bool has(std::string_view flag) const { return m_texts.contains(std::string(flag)); }
   // The text as given, or the row's default.
   std::string text(std::string_view flag) const;
@@ -100,9 +106,11 @@ class OptionTexts {
   std::string choice(std::string_view flag) const;
   std::vector<std::string> names(std::string_view flag) const;
   TwoWayQuote quote(std::string_view flag) const;
-  // Each line of the list read by the one cell rule, as a `kind` line.
-  //   "--total-lines" "2,2.25,2/2.5" -> {2, 2.25, 2.25}
+  // Each line of the list read by the one cell rule, as a `kind` line; a
+  // line given twice, in any spelling, is refused.
+  //   "--total-lines" "2,2.25,2.5/3" -> {2, 2.25, 2.75}
   //   "--total-lines" "2,,3" -> throws "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"
+  //   "--total-lines" "2.25,2/2.5" -> throws "--total-lines names one line twice: '2.25' and '2/2.5'"
   std::vector<double> lines(std::string_view flag, LineKind kind) const;
 
   // A refusal of this option's text: "{name} must be {what}, not '{text}'".
@@ -110,7 +118,10 @@ class OptionTexts {
 
  private:
   const OptionRow& row(std::string_view flag) const;
+  // The parts as given, or else the text split at `separator`.
+  std::vector<std::string> parts(std::string_view flag, char separator) const;
 
   NameStyle m_style;
   std::map<std::string, std::string> m_texts;
+  std::map<std::string, std::vector<std::string>> m_parts;
 };

@@ -96,6 +96,13 @@ std::size_t ColumnsRead::add(std::size_t column) {
   return at->second;
 }
 
+void ColumnsRead::add(std::optional<QuotePositions>& quote) {
+  if (!quote) return;
+  if (quote->line) quote->line = add(*quote->line);
+  quote->home = add(quote->home);
+  quote->away = add(quote->away);
+}
+
 FrameCells::FrameCells(py::handle frame, const std::vector<std::size_t>& columns)
     : m_rows(py::len(frame.attr("index"))) {
   const py::object missing = py::module_::import("pandas").attr("NA");

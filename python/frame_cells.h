@@ -8,6 +8,8 @@
 #include <pybind11/pybind11.h>
 
 #include "frontend/csv_reader.h"
+#include "frontend/model_rows.h"
+#include "frontend/row_loop.h"
 
 // The cells of a pandas DataFrame as rara-cli would read them from a CSV
 // file holding the frame: a text as it stands, a number as NumberText writes
@@ -26,6 +28,8 @@ class ColumnsRead {
  public:
   // The position of frame column `column` in the narrow rows.
   std::size_t add(std::size_t column);
+  // A quote's columns moved to their positions in the narrow rows.
+  void add(std::optional<QuotePositions>& quote);
   const std::vector<std::size_t>& columns() const { return m_columns; }
 
  private:
@@ -49,4 +53,22 @@ class FrameCells {
  private:
   std::size_t m_rows = 0;
   std::vector<std::vector<std::string>> m_cells;  // [column][row]
+};
+
+// A frame's rows for the row loop, each taken once; a frame never stops a
+// run itself (Ctrl+C does, through RunChecked).
+class FrameRowSource : public RowSource {
+ public:
+  explicit FrameRowSource(FrameCells& cells) : m_cells(cells) {}
+
+  bool take(std::vector<CsvRecord>& rows, std::size_t room, bool) override {
+    for (std::size_t taken = 0; m_next < m_cells.rows() && taken < room; ++taken) {
+      rows.push_back(m_cells.take(m_next++));
+    }
+    return true;
+  }
+
+ private:
+  FrameCells& m_cells;
+  std::size_t m_next = 0;
 };

@@ -1,18 +1,13 @@
 #include "python/frame_conversion.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/batch_output.h"
-#include "frontend/batch_rows.h"
+#include "frontend/batch_run.h"
 #include "frontend/market_columns.h"
-#include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/frame_markets.h"
@@ -31,13 +26,8 @@ using Columns = std::vector<std::pair<std::string, py::array>>;
 // header line holds the frame's column names.
 BatchLayout Layout(const CsvRecord& header, const Options& options) {
   std::string problem;
-  auto layout = FindColumns(header, options.columns, problem);
+  auto layout = BatchLayoutOf(header, options, problem);
   if (!layout) throw py::value_error(problem);
-  if (options.model.enabled) {
-    const auto quotes = FindQuoteColumns(header, options.model, problem);
-    if (!quotes) throw py::value_error(problem);
-    layout->quotes = *quotes;
-  }
   return *layout;
 }
 
@@ -48,12 +38,8 @@ BatchLayout Narrowed(BatchLayout layout, ColumnsRead& read) {
   for (auto* column : {&layout.precision, &layout.water}) {
     if (*column) *column = read.add(**column);
   }
-  for (auto* quote : {&layout.quotes.total, &layout.quotes.handicap}) {
-    if (!*quote) continue;
-    if ((*quote)->line) (*quote)->line = read.add(*(*quote)->line);
-    (*quote)->home = read.add((*quote)->home);
-    (*quote)->away = read.add((*quote)->away);
-  }
+  read.add(layout.quotes.total);
+  read.add(layout.quotes.handicap);
   layout.width = read.columns().size();
   return layout;
 }
@@ -96,49 +82,24 @@ py::object JoinedFrame(py::handle frame, const Columns& results) {
   return joined;
 }
 
-// Converts every row on `options.jobs` threads, this one among them, that
-// take the next row as they finish one and store its results in its place,
-// so the order never changes. Raises here what stopped the rows: Ctrl+C's
-// KeyboardInterrupt, or a helper's failure (only running out of memory).
-// `markets` is null when no markets are asked for.
+// Converts every row on `options.jobs` threads, each storing its row's
+// results in its place, so the order never changes. Raises here what
+// stopped the rows: Ctrl+C's KeyboardInterrupt, or a worker's failure (only
+// running out of memory). `markets` is null when no markets are asked for.
 void ConvertRows(FrameCells& cells, FrameResults& results, FrameMarkets* markets, const BatchLayout& layout,
                  const Options& options) {
-  std::atomic<std::size_t> next = 0;
-  std::atomic<bool> stop = false;
-  std::exception_ptr failure;  // a helper's, kept by the helper it stopped
-  std::mutex failureMutex;
-  const auto convertNext = [&] {
-    const std::size_t row = next++;
-    if (stop || row >= cells.rows()) return false;
-    const MatchRun run = ConvertRow(cells.take(row), layout, options);
-    results.store(row, run);
-    if (markets) markets->store(row, run);
-    return true;
-  };
-  {
-    std::vector<std::jthread> helpers = StartWorkers(options.jobs - 1, [&] {
-      try {
-        while (convertNext()) {
-        }
-      } catch (...) {
-        const std::lock_guard lock(failureMutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-    });
-    // The helpers stop at their next row and are joined before what they
-    // use goes, also when KeyboardInterrupt unwinds from here.
-    struct StopAtExit {
-      std::atomic<bool>& stop;
-      std::vector<std::jthread>& helpers;
-      ~StopAtExit() {
-        stop = true;
-        helpers.clear();  // joins
-      }
-    } stopAtExit{stop, helpers};
-    RunChecked(convertNext);
-  }
-  if (failure) std::rethrow_exception(failure);
+  // Nothing is left for the calling thread to put in place.
+  struct Stored {};
+  FrameRowSource source(cells);
+  BatchLoop<Stored> loop(
+      source, layout, options,
+      [&](const CsvRecord&, std::size_t row, const MatchRun& run) {
+        results.store(row, run);
+        if (markets) markets->store(row, run);
+        return Stored{};
+      },
+      [](const CsvRecord&, Stored&) {});
+  RunChecked([&] { return loop.step(); });
 }
 
 }  // namespace

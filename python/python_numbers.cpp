@@ -40,6 +40,9 @@ std::optional<std::string> NumberTextOf(py::handle value) {
     // float() of a numpy.float32 is its exact value as a double.
     return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
   }
+  // A Decimal is no Real to Python, but it is a number written in decimal,
+  // and its own text says it exactly, as a cell of a file would.
+  if (py::isinstance(value, py::module_::import("decimal").attr("Decimal"))) return py::str(value).cast<std::string>();
   return std::nullopt;
 }
 

@@ -12,12 +12,14 @@
 // __index__, such as numpy.int64) in decimal; any other real number (Python
 // float, numpy.float32, numpy.float64 ...) as its value as a double, in the
 // shortest text that reads back to that double (a float32 is widened exactly,
-// so its text is the double's, not float32's own shortest). `what` names the
-// value in the TypeError raised for anything else, bool and numpy.bool_
-// included.
+// so its text is the double's, not float32's own shortest); a
+// decimal.Decimal as its own text, which is exact. `what` names the value in
+// the TypeError raised for anything else, bool and numpy.bool_ included.
+// convert() and a frame's cells both read numbers by this one rule.
 //   "1.22" -> "1.22"   1.22 -> "1.22"   2 -> "2"   numpy.int64(2) -> "2"
 //   1e20 -> "1e+20"    numpy.float32(0.5) -> "0.5"
 //   numpy.float32(1.22) -> "1.2200000286102295"   True -> TypeError
+//   Decimal("2.20") -> "2.20"   Fraction(1, 4) -> "0.25"
 std::string NumberText(pybind11::handle value, const char* what);
 
 // NumberText's text, or nothing (where it raises TypeError).

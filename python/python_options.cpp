@@ -23,20 +23,24 @@ const OptionRow& KeywordRow(const std::string& name, const char* function, unsig
   return *row;
 }
 
-// A list option as a text (kept as it is) or a tuple or list of parts.
-std::string PartsText(py::handle value, const OptionRow& row) {
+// A list option's parts, each as given: a tuple or a list. (A text is
+// read as the command line's, and split where it would be.)
+std::vector<std::string> PartsOf(py::handle value, const OptionRow& row) {
   const std::string keyword(row.keyword);
-  if (py::isinstance<py::str>(value)) return value.cast<std::string>();
   if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
     throw py::type_error(fmt::format("{} must be a tuple or a list, not {}", keyword, TypeName(value)));
   }
   std::vector<std::string> parts;
   for (py::handle part : value) parts.push_back(NumberText(part, keyword.c_str()));
-  return fmt::format("{}", fmt::join(parts, row.kind == OptionKind::Quote ? ":" : ","));
+  return parts;
 }
 
-// The text of one keyword's value, or none when the value asks for the
-// option's default (None, or a flag that is False).
+bool IsList(const OptionRow& row) {
+  return row.kind == OptionKind::Names || row.kind == OptionKind::Lines || row.kind == OptionKind::Quote;
+}
+
+// The text of one keyword's value (not a list option's tuple), or none when
+// the value asks for the option's default (None, or a flag that is False).
 std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
   if (value.is_none()) return std::nullopt;
   const std::string keyword(row.keyword);
@@ -52,9 +56,6 @@ std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
         throw py::type_error(fmt::format("{} must be a text, not {}", keyword, TypeName(value)));
       }
       return value.cast<std::string>();
-    case OptionKind::Names:
-    case OptionKind::Lines:
-    case OptionKind::Quote: return PartsText(value, row);
     default: return NumberText(value, keyword.c_str());
   }
 }
@@ -63,7 +64,11 @@ OptionTexts KeywordTexts(const py::dict& options, const char* function, unsigned
   OptionTexts texts(NameStyle::Keyword);
   for (const auto& [name, value] : options) {
     const OptionRow& row = KeywordRow(py::str(name), function, command);
-    if (auto text = TextOf(row, value)) texts.set(row.flag, std::move(*text));
+    if (IsList(row) && !value.is_none() && !py::isinstance<py::str>(value)) {
+      texts.setParts(row.flag, PartsOf(value, row));
+    } else if (auto text = TextOf(row, value)) {
+      texts.set(row.flag, std::move(*text));
+    }
   }
   return texts;
 }

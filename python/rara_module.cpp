@@ -37,7 +37,8 @@ home, draw, away: the European (1X2) decimal odds, each a text ("1.22", read as
     rara-cli reads it) or a number: an int (numpy's integers too), or a float
     (numpy.float64, numpy.float32 ...) as the shortest text that reads back to
     the same double; a float32 is its exact double, so numpy.float32(1.22) is
-    "1.2200000286102295". bool is refused.
+    "1.2200000286102295"; a decimal.Decimal as its own text ("2.20"), as a
+    frame's cell takes it. bool is refused.
 precision: the last refinement level of the fit, an int from 3 to 7.
 water: the total water the reported prices add up to, a text or a number.
 detail: True adds the fit level by level under "fit", as --detail does.

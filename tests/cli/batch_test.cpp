@@ -65,7 +65,7 @@ const std::string MixedCsv =
     "1.22,5.35,12.29,no water,,0," + NoWaterResults + "\n" +
     "1.22,0,12.29,zero draw,,," + NoResults + "Floating point division by zero.\n" +
     " 1.22 ,5.35,12.29,  blanks  ,,," + InitialResults + "\n" +
-    "1.22,5.35,12.29,bad water,,y," + BadWaterResults + "'y' is not a valid floating point value.\n";
+    "1.22,5.35,12.29,bad water,,y," + BadWaterResults + "column 'water': 'y' is not a valid floating point value.\n";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -154,7 +154,7 @@ TEST(Batch, JsonLinesHoldOneObjectPerRowWithTheSameVerdicts) {
   const std::vector<std::string> errors = {
       "", "'abc' is not a valid floating point value.", "", "'' is not a valid floating point value.",
       "the row has 2 fields where the header has 6", "precision '9' is not a whole number from 3 to 7", "",
-      "Floating point division by zero.", "", "'y' is not a valid floating point value."};
+      "Floating point division by zero.", "", "column 'water': 'y' is not a valid floating point value."};
   const CliResult result = RunCli({"--batch", "-", "--format", "jsonl"}, Mixed);
   EXPECT_EQ(result.status, 1);
   const std::vector<std::string> lines = Lines(result.out);

@@ -88,7 +88,7 @@ TEST(Batch, JsonLinesOfALateFailureKeepTheEarlierResults) {
   EXPECT_TRUE(drawn["report"].empty());
 
   const auto unreadWater = nlohmann::json::parse(lines[1]);
-  EXPECT_EQ(unreadWater["error"], "'w' is not a valid floating point value.");
+  EXPECT_EQ(unreadWater["error"], "column 'water': 'w' is not a valid floating point value.");
   EXPECT_EQ(unreadWater["expectations"]["away"].dump(), "0.51");
   EXPECT_EQ(unreadWater["handicap"].size(), 9u);
   EXPECT_EQ(unreadWater["handicap"][0]["value"], -1.5);

@@ -31,9 +31,9 @@ SAME_AS_CLI = [
     ({**MARKETS, "model": "dixon-coles", "margin": "shin", "fit_with": ("ou",)},
      [*MARKET_ARGUMENTS, "--model", "dixon-coles", "--margin", "shin", "--fit-with", "ou"]),
     ({**MARKETS, "markets": "all"}, [*MARKET_ARGUMENTS, "--markets", "all"]),
-    ({"markets": ("both_score", "totals"), "total_lines": (2.25, "2/2.5", 3), "by": ("season",),
+    ({"markets": ("both_score", "totals"), "total_lines": (2.25, "2.5/3", 3), "by": ("season",),
       "model": "dixon-coles"},
-     ["--markets", "both_score,totals", "--total-lines", "2.25,2/2.5,3", "--by", "season", "--model", "dixon-coles"]),
+     ["--markets", "both_score,totals", "--total-lines", "2.25,2.5/3,3", "--by", "season", "--model", "dixon-coles"]),
 ]
 
 
@@ -79,6 +79,18 @@ BAD_OPTIONS = [
     (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
     (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),
 ]
+
+
+def test_a_tuples_names_are_taken_as_given():
+    # A frame's column may hold a comma in its name; a tuple names it whole.
+    frame = pandas.concat([FINISHED, FINISHED.assign(home_goals=[0])]).assign(
+        **{"league, region": ["A, north", "B"], "league": ["A", "B"]})
+    figures = rara.backtest(frame, by=("league, region",))
+    assert [group["key"] for group in figures["groups"]] == [{"league, region": "A, north"},
+                                                             {"league, region": "B"}]
+    by_league = rara.backtest(frame, by=["league"])
+    assert [{**group, "key": None} for group in figures["groups"]] == \
+        [{**group, "key": None} for group in by_league["groups"]]
 
 
 @pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)

@@ -1,5 +1,8 @@
 """rara.convert against rara-cli --format json, and the numbers it is given."""
 
+import decimal
+import fractions
+
 import numpy
 import pytest
 
@@ -27,6 +30,10 @@ SAME_AS_CLI = [
     # numpy's scalars are numbers like Python's
     ((numpy.float64(1.22), numpy.int64(5), numpy.int32(12)), {}, ["1.22", "5", "12"]),
     ((numpy.float32(2.1), numpy.float32(3.5), 4), {}, ["2.0999999046325684", "3.5", "4"]),
+    # a Decimal is its own text, every digit kept; a Fraction is a real number
+    ((decimal.Decimal("2.20"), decimal.Decimal("3.4"), decimal.Decimal("1E+1")), {"water": decimal.Decimal("3.85")},
+     ["-w", "3.85", "2.20", "3.4", "1E+1"]),
+    ((fractions.Fraction(9, 4), 3, 4), {}, ["2.25", "3", "4"]),
     # prices near the top of the double range stay exact
     (("2.1", "3.4", "3.6"), {"water": "1e308"}, ["-w", "1e308", "2.1", "3.4", "3.6"]),
     # the market model, with the options under their Python names
@@ -39,8 +46,8 @@ SAME_AS_CLI = [
      ["--model", "poisson", "--margin", "power", "3.1", "1.66", "5"]),
     # markets from the run's grid, a list keyword as a tuple, a list or a text
     (("2.1", "3.4", "3.6"), {"markets": "all"}, ["--markets", "all", "2.1", "3.4", "3.6"]),
-    (("2.1", "3.4", "3.6"), {"markets": ("match", "totals"), "total_lines": (2.25, "2/2.5", 3)},
-     ["--markets", "match,totals", "--total-lines", "2.25,2/2.5,3", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"markets": ("match", "totals"), "total_lines": (2.25, "2.5/3", 3)},
+     ["--markets", "match,totals", "--total-lines", "2.25,2.5/3,3", "2.1", "3.4", "3.6"]),
     (("2.1", "3.4", "3.6"), {"markets": ["handicaps", "team_totals"], "handicap_lines": "-0.5/1,0",
                              "team_total_lines": [1.5], "model": "dixon-coles"},
      ["--markets", "handicaps,team_totals", "--handicap-lines", "-0.5/1,0", "--team-total-lines", "1.5",

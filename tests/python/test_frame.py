@@ -1,6 +1,8 @@
 """rara.convert_frame against rara-cli --batch: the whole data set, small
 frames with awkward cells, the order of rows and the threads."""
 
+import decimal
+
 import numpy
 import pandas
 import pandas.testing
@@ -67,6 +69,8 @@ AWKWARD_CELLS = [
     (numpy.float32("nan"), ""),
     (numpy.uint8(3), "3"),
     (numpy.bool_(False), "False"),
+    # a Decimal is its own text, as convert() reads it
+    (decimal.Decimal("2.20"), "2.20"),
 ]
 
 
@@ -124,6 +128,25 @@ def test_precision_and_water_columns_override_per_row(tmp_path):
     converted = rara.convert_frame(frame, water="3.8")
     pandas.testing.assert_frame_equal(converted.iloc[:, 5:], results, check_exact=True)
     assert converted["error"].iloc[2] == "precision '9' is not a whole number from 3 to 7"
+
+
+def test_a_water_cell_the_run_cannot_read_names_its_column(tmp_path):
+    path = tmp_path / "rows.csv"
+    path.write_text("home,draw,away, Water\n2.1,3.4,3.6,nan\n2.1,3.4,3.6,x\n1.22,0,12.29,x\nabc,3,3,x\n2.1,3.4,3.6,4\n")
+    output, results = cli_batch(str(path))
+    frame = pandas.read_csv(path, dtype=str, keep_default_na=False)
+    converted = rara.convert_frame(frame)
+    pandas.testing.assert_frame_equal(converted.iloc[:, 4:], results, check_exact=True)
+    # The water is read once the prices are made: a row that fails before
+    # that fails for its own reason, and keeps what it made.
+    assert converted["error"].tolist() == [
+        "column ' Water': 'nan' is not a valid floating point value.",
+        "column ' Water': 'x' is not a valid floating point value.",
+        "Floating point division by zero.",
+        "'abc' is not a valid floating point value.",
+        None,
+    ]
+    assert not numpy.isnan(converted["p_home"].iloc[0])
 
 
 def test_index_columns_and_order_stay():

@@ -23,16 +23,15 @@ HAND_ROWS = [
 
 QUOTES = {"ou_columns": ("over25_price", "under25_price"), "ah_columns": ("ah_line", "ah_home_price", "ah_away_price")}
 
-# (convert_frame's keywords, the same options for rara-cli); 2/2.5 and 2.25,
-# 0 and -0 are the same line asked for twice, which names two columns alike.
+# (convert_frame's keywords, the same options for rara-cli)
 MARKET_OPTIONS = [
     ({"markets": "all"}, ["--markets", "all"]),
     ({"markets": ("match", "correct_score"), "correct_scores": 3, "jobs": 2},
      ["--markets", "match,correct_score", "--correct-scores", "3", "--jobs", "2"]),
-    ({"markets": "totals,handicaps,team_totals", "total_lines": (2.25, "2/2.5", 0.5),
-      "handicap_lines": "-0.5/1,0,-0", "team_total_lines": [1.5], "jobs": 1},
-     ["--markets", "totals,handicaps,team_totals", "--total-lines", "2.25,2/2.5,0.5",
-      "--handicap-lines=-0.5/1,0,-0", "--team-total-lines", "1.5", "--jobs", "1"]),
+    ({"markets": "totals,handicaps,team_totals", "total_lines": (2.25, "2.5/3", 0.5),
+      "handicap_lines": "-0.5/1,0,-0.25", "team_total_lines": [1.5], "jobs": 1},
+     ["--markets", "totals,handicaps,team_totals", "--total-lines", "2.25,2.5/3,0.5",
+      "--handicap-lines=-0.5/1,0,-0.25", "--team-total-lines", "1.5", "--jobs", "1"]),
     ({"markets": "all", "model": "dixon-coles", "margin": "shin", "jobs": 3, **QUOTES},
      ["--markets", "all", "--model", "dixon-coles", "--margin", "shin", "--jobs", "3",
       "--ou-columns", "over25_price,under25_price", "--ah-columns", "ah_line,ah_home_price,ah_away_price"]),

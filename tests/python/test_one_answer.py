@@ -202,6 +202,10 @@ MARKET_TEXTS = [
     ("--total-lines", "2/2.5,3", None),
     ("--handicap-lines", "-0.5/1,99", ": '99' is not a handicap from -15 to 15"),
     ("--handicap-lines", "-0.5/1,-0", None),
+    # one line in two spellings would be two columns of one name
+    ("--total-lines", "2.5,2.25,2/2.5", " names one line twice: '2.25' and '2/2.5'"),
+    ("--handicap-lines", "0,-0.5,-0", " names one line twice: '0' and '-0'"),
+    ("--team-total-lines", "1.5,1.50", " names one line twice: '1.5' and '1.50'"),
     ("--team-total-lines", "0", ": '0' is not a goal line above 0 and below 30"),
     ("--correct-scores", "0", " must be a whole number from 1 to 256, not '0'"),
     ("--correct-scores", "3", None),

@@ -1,7 +1,5 @@
 """Wrong options raise with rara-cli's message, naming the Python keyword."""
 
-import decimal
-
 import numpy
 import pandas
 import pytest
@@ -22,8 +20,14 @@ BAD_OPTIONS = [
     (lambda: rara.convert([2.1], 3.4, 3.6), TypeError, "home must be a text or a number, not list"),
     (lambda: rara.convert(2.1, True, 3.6), TypeError, "draw must be a text or a number, not bool"),
     (lambda: rara.convert(2.1, numpy.bool_(True), 3.6), TypeError, "draw must be a text or a number, not bool_"),
-    (lambda: rara.convert(decimal.Decimal("2.1"), 3.4, 3.6), TypeError,
-     "home must be a text or a number, not Decimal"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, water=3j), TypeError, "water must be a text or a number, not complex"),
+    # a tuple's parts are each one part, whatever they hold
+    (lambda: rara.convert(2.1, 3.4, 3.6, markets="totals", total_lines=("2.5,3",)), ValueError,
+     "total_lines: '2.5,3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    (lambda: rara.convert(2.1, 3.4, 3.6, ou=("2.5:1", 1.9, 1.9)), ValueError,
+     "ou: '2.5:1' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    (lambda: rara.convert_frame(FRAME, ("home,draw", "away", "home")), ValueError,
+     "no column 'home,draw' (the columns are: home, draw, away)"),
     (lambda: rara.convert(2.1, 3.4, numpy.array([3.6])), TypeError, "away must be a text or a number, not ndarray"),
     (lambda: rara.convert(2.1, 3.4, 3.6, water=[3.9]), TypeError, "water must be a text or a number, not list"),
     (lambda: rara.convert(2.1, 3.4, 3.6, detail=1), TypeError, "detail must be True or False, not int"),
