@@ -28,14 +28,24 @@ std::vector<Figure> CheckFigures() {
 
 using ScoreOf = const ScoreSum& (*)(const MarketScoreTally&);
 
+// A log loss under "markets" and, beside it, how many matches it leaves
+// out: a side that came true with no mass has no finite log loss, and a
+// mean without them would look better than the method is.
+void AddLogLoss(std::vector<Figure>& figures, const char* market, ScoreOf score) {
+  figures.push_back({{"markets", market, "log_loss"}, false, [score](const GroupTally& g) {
+                       return MeanOf(score(g.markets).logLossSum, score(g.markets).logLossCount);
+                     }});
+  figures.push_back({{"markets", market, "unpriced"}, true, [score](const GroupTally& g) {
+                       return Count(g.markets.matches - score(g.markets).logLossCount);
+                     }});
+}
+
 // A two-way question's Brier and log loss under "markets".
 void AddQuestion(std::vector<Figure>& figures, const char* market, ScoreOf score) {
   figures.push_back({{"markets", market, "brier"}, false, [score](const GroupTally& g) {
                        return MeanOf(score(g.markets).brierSum, g.markets.matches);
                      }});
-  figures.push_back({{"markets", market, "log_loss"}, false, [score](const GroupTally& g) {
-                       return MeanOf(score(g.markets).logLossSum, score(g.markets).logLossCount);
-                     }});
+  AddLogLoss(figures, market, score);
 }
 
 void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
@@ -56,12 +66,7 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
     AddQuestion(figures, "odd_even", [](const MarketScoreTally& t) -> const ScoreSum& { return t.oddEven; });
   }
   if (asked.has(MarketKind::CorrectScore)) {
-    figures.push_back({{"markets", "correct_score", "log_loss"}, false, [](const GroupTally& g) {
-                         return MeanOf(g.markets.correctScore.logLossSum, g.markets.correctScore.logLossCount);
-                       }});
-    figures.push_back({{"markets", "correct_score", "unpriced"}, true, [](const GroupTally& g) {
-                         return Count(g.markets.matches - g.markets.correctScore.logLossCount);
-                       }});
+    AddLogLoss(figures, "correct_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.correctScore; });
   }
   if (!asked.has(MarketKind::Totals)) return;
   for (std::size_t i = 0; i < scoring.totalLines.size(); ++i) {

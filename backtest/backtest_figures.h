@@ -27,11 +27,13 @@ struct Figure {
 // ah.line_agreement, ah.bets, ah.roi, ou.matches, ou.mae, ou.bets, ou.roi.
 // When the tally scored the markets, then under "markets": matches, and for
 // each market asked for that has a score, in this order,
-// match.brier, match.log_loss, match.rps, double_chance.brier,
-// double_chance.log_loss, both_score.brier, both_score.log_loss,
-// odd_even.brier, odd_even.log_loss, correct_score.log_loss,
-// correct_score.unpriced (matches left out of it: the score had no mass),
-// and totals.LINE.brier for each line ("totals.2.25.brier").
+// match.brier, match.log_loss, match.unpriced, match.rps,
+// double_chance.brier, double_chance.log_loss, double_chance.unpriced,
+// both_score.brier, both_score.log_loss, both_score.unpriced,
+// odd_even.brier, odd_even.log_loss, odd_even.unpriced,
+// correct_score.log_loss, correct_score.unpriced, and totals.LINE.brier for
+// each line ("totals.2.25.brier"). Each `unpriced` counts the matches left
+// out of the log loss before it: what came true had no mass.
 // A mean over no cases has no value (null in JSON).
 std::vector<Figure> BacktestFigures(const BacktestTally& tally);
 

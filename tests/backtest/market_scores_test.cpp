@@ -145,6 +145,39 @@ TEST(MarketScores, FiguresAreMeansPerGroup) {
   }
 }
 
+// A method whose grid is sure of 1-0: every side a 1-0 loses has no mass,
+// so a match that ends 1-1 has no log loss in any market of the grid, and
+// one that ends 1-0 has a log loss of 0 in every one. (The 1X2 odds' own
+// probabilities, which the x12 figures score, are the hand model's.)
+class SureModel : public MatchModel {
+ public:
+  std::optional<MatchPrices> price(const MatchQuotes&, std::string&) const override {
+    MatchPrices prices;
+    prices.probs = {0.5, 0.25, 0.25};
+    prices.grid.at(1, 0) = 1;
+    return prices;
+  }
+  std::optional<double> marginFreeShare(double first, double second) const override {
+    return second / (first + second);
+  }
+};
+
+TEST(MarketScores, EveryLogLossCountsTheMatchesItLeavesOut) {
+  const SureModel model;
+  const std::vector<BacktestInput> inputs = {
+      {{}, {"2", "4", "4"}, Goals{{1, 0}}, {}, {}},
+      {{}, {"2", "4", "4"}, Goals{{1, 1}}, {}, {}},
+  };
+  const nlohmann::ordered_json markets =
+      BacktestJson(RunBacktest(inputs, model, 0.05, {}, Scoring({2.5}))).at("all").at("markets");
+  for (const char* market : {"match", "double_chance", "both_score", "odd_even", "correct_score"}) {
+    SCOPED_TRACE(market);
+    ASSERT_TRUE(markets.contains(market));
+    EXPECT_EQ(markets[market].value("unpriced", -1), 1);
+    EXPECT_NEAR(markets[market].at("log_loss").get<double>(), 0, 1e-15);
+  }
+}
+
 std::vector<std::string> Keys(const nlohmann::ordered_json& json) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);

@@ -178,7 +178,8 @@ TEST(Backtest, MarketsAddTheirColumnsAndAChart) {
   const CliResult csv = RunCli(args, Fixture);
   ASSERT_EQ(csv.status, 1) << csv.err;
   EXPECT_TRUE(Lines(csv.out)[0].ends_with(
-      ",ou.roi,markets.matches,markets.both_score.brier,markets.both_score.log_loss,markets.totals.2.5.brier"))
+      ",ou.roi,markets.matches,markets.both_score.brier,markets.both_score.log_loss,markets.both_score.unpriced,"
+      "markets.totals.2.5.brier"))
       << Lines(csv.out)[0];
 
   const std::string report = testing::TempDir() + "rara_backtest_markets_report.html";
