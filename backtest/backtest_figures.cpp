@@ -48,6 +48,27 @@ void AddQuestion(std::vector<Figure>& figures, const char* market, ScoreOf score
   AddLogLoss(figures, market, score);
 }
 
+using LineSumsOf = const std::vector<double>& (*)(const MarketScoreTally&);
+
+// The name of a line in a figure's path: its value, shortest, and 0 for −0,
+// a handicap that is the same bet.
+std::string LineName(double line) { return fmt::format("{}", line == 0 ? 0.0 : line); }
+
+// A Brier per line under `path`: "totals.2.25.brier".
+void AddLines(std::vector<Figure>& figures, const std::vector<std::string>& path, const std::vector<double>& lines,
+              LineSumsOf sums) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> name = path;
+    name.push_back(LineName(lines[i]));
+    name.push_back("brier");
+    // A group with no match scored has no sums yet.
+    figures.push_back({name, false, [i, sums](const GroupTally& g) -> std::optional<double> {
+                         if (i >= sums(g.markets).size()) return std::nullopt;
+                         return MeanOf(sums(g.markets)[i], g.markets.matches);
+                       }});
+  }
+}
+
 void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
   const MarketSelection& asked = scoring.selection;
   figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
@@ -59,6 +80,10 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
   if (asked.has(MarketKind::DoubleChance)) {
     AddQuestion(figures, "double_chance", [](const MarketScoreTally& t) -> const ScoreSum& { return t.doubleChance; });
   }
+  if (asked.has(MarketKind::DrawNoBet)) {
+    figures.push_back({{"markets", "draw_no_bet", "brier"}, false,
+                       [](const GroupTally& g) { return MeanOf(g.markets.drawNoBetBrierSum, g.markets.matches); }});
+  }
   if (asked.has(MarketKind::BothScore)) {
     AddQuestion(figures, "both_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.bothScore; });
   }
@@ -68,15 +93,22 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
   if (asked.has(MarketKind::CorrectScore)) {
     AddLogLoss(figures, "correct_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.correctScore; });
   }
-  if (!asked.has(MarketKind::Totals)) return;
-  for (std::size_t i = 0; i < scoring.totalLines.size(); ++i) {
-    // A group with no match scored has no sums yet.
-    figures.push_back({{"markets", "totals", fmt::format("{}", scoring.totalLines[i]), "brier"}, false,
-                       [i](const GroupTally& g) -> std::optional<double> {
-                         if (i >= g.markets.totalBrierSums.size()) return std::nullopt;
-                         return MeanOf(g.markets.totalBrierSums[i], g.markets.matches);
-                       }});
+  if (asked.has(MarketKind::WinningMargin)) {
+    AddLogLoss(figures, "winning_margin", [](const MarketScoreTally& t) -> const ScoreSum& { return t.winningMargin; });
   }
+  if (asked.has(MarketKind::Totals)) {
+    AddLines(figures, {"markets", "totals"}, scoring.totalLines,
+             [](const MarketScoreTally& t) -> const std::vector<double>& { return t.totalBrierSums; });
+  }
+  if (asked.has(MarketKind::Handicaps)) {
+    AddLines(figures, {"markets", "handicaps"}, scoring.handicapLines,
+             [](const MarketScoreTally& t) -> const std::vector<double>& { return t.handicapBrierSums; });
+  }
+  if (!asked.has(MarketKind::TeamTotals)) return;
+  AddLines(figures, {"markets", "team_totals", "home"}, scoring.teamTotalLines,
+           [](const MarketScoreTally& t) -> const std::vector<double>& { return t.homeTotalBrierSums; });
+  AddLines(figures, {"markets", "team_totals", "away"}, scoring.teamTotalLines,
+           [](const MarketScoreTally& t) -> const std::vector<double>& { return t.awayTotalBrierSums; });
 }
 
 nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {
