@@ -29,11 +29,14 @@ struct Figure {
 // each market asked for that has a score, in this order,
 // match.brier, match.log_loss, match.unpriced, match.rps,
 // double_chance.brier, double_chance.log_loss, double_chance.unpriced,
-// both_score.brier, both_score.log_loss, both_score.unpriced,
-// odd_even.brier, odd_even.log_loss, odd_even.unpriced,
-// correct_score.log_loss, correct_score.unpriced, and totals.LINE.brier for
-// each line ("totals.2.25.brier"). Each `unpriced` counts the matches left
-// out of the log loss before it: what came true had no mass.
+// draw_no_bet.brier, both_score.brier, both_score.log_loss,
+// both_score.unpriced, odd_even.brier, odd_even.log_loss, odd_even.unpriced,
+// correct_score.log_loss, correct_score.unpriced, winning_margin.log_loss,
+// winning_margin.unpriced, then a Brier per line: totals.LINE.brier
+// ("totals.2.25.brier"), handicaps.LINE.brier ("handicaps.-0.25.brier", a
+// line of −0 named 0), team_totals.home.LINE.brier and
+// team_totals.away.LINE.brier. Each `unpriced` counts the matches left out
+// of the log loss before it: what came true had no mass.
 // A mean over no cases has no value (null in JSON).
 std::vector<Figure> BacktestFigures(const BacktestTally& tally);
 

@@ -228,7 +228,7 @@ FittedModel Minimise(const FitTargets& targets, const Mapping& mapping) {
 // A fixed ρ is valid only for expectations in a part of the plane, and the
 // plain fit does not know it: from the margin-free shares of 23 / 13 / 1.07,
 // say, it ends at μ = e^3, the clamp's edge, where ρ = −0.09 is out of
-// range, though λ ≈ 1.01 and μ ≈ 4.82 match the market to 1e-5 inside it.
+// range, though λ ≈ 1.01 and μ ≈ 4.82 match the market within 2e-5 inside it.
 // Such a fit is made again with the expectations kept
 // inside. The plain fit stays first because every match it leaves inside
 // has been priced by it, and the two ways reach their optimum by different
