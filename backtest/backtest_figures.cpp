@@ -30,14 +30,45 @@ std::vector<Figure> CheckFigures() {
 
 using ScoreOf = const ScoreSum& (*)(const MarketScoreTally&);
 
+// A log loss under "markets" and, beside it, how many matches it leaves
+// out: a side that came true with no mass has no finite log loss, and a
+// mean without them would look better than the method is.
+void AddLogLoss(std::vector<Figure>& figures, const char* market, ScoreOf score) {
+  figures.push_back({{"markets", market, "log_loss"}, false, [score](const GroupTally& g) {
+                       return MeanOf(score(g.markets).logLossSum, score(g.markets).logLossCount);
+                     }});
+  figures.push_back({{"markets", market, "unpriced"}, true, [score](const GroupTally& g) {
+                       return Count(g.markets.matches - score(g.markets).logLossCount);
+                     }});
+}
+
 // A two-way question's Brier and log loss under "markets".
 void AddQuestion(std::vector<Figure>& figures, const char* market, ScoreOf score) {
   figures.push_back({{"markets", market, "brier"}, false, [score](const GroupTally& g) {
                        return MeanOf(score(g.markets).brierSum, g.markets.matches);
                      }});
-  figures.push_back({{"markets", market, "log_loss"}, false, [score](const GroupTally& g) {
-                       return MeanOf(score(g.markets).logLossSum, score(g.markets).logLossCount);
-                     }});
+  AddLogLoss(figures, market, score);
+}
+
+using LineSumsOf = const std::vector<double>& (*)(const MarketScoreTally&);
+
+// The name of a line in a figure's path: its value, shortest, and 0 for −0,
+// a handicap that is the same bet.
+std::string LineName(double line) { return fmt::format("{}", line == 0 ? 0.0 : line); }
+
+// A Brier per line under `path`: "totals.2.25.brier".
+void AddLines(std::vector<Figure>& figures, const std::vector<std::string>& path, const std::vector<double>& lines,
+              LineSumsOf sums) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> name = path;
+    name.push_back(LineName(lines[i]));
+    name.push_back("brier");
+    // A group with no match scored has no sums yet.
+    figures.push_back({name, false, [i, sums](const GroupTally& g) -> std::optional<double> {
+                         if (i >= sums(g.markets).size()) return std::nullopt;
+                         return MeanOf(sums(g.markets)[i], g.markets.matches);
+                       }});
+  }
 }
 
 void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
@@ -51,6 +82,10 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
   if (asked.has(MarketKind::DoubleChance)) {
     AddQuestion(figures, "double_chance", [](const MarketScoreTally& t) -> const ScoreSum& { return t.doubleChance; });
   }
+  if (asked.has(MarketKind::DrawNoBet)) {
+    figures.push_back({{"markets", "draw_no_bet", "brier"}, false,
+                       [](const GroupTally& g) { return MeanOf(g.markets.drawNoBetBrierSum, g.markets.matches); }});
+  }
   if (asked.has(MarketKind::BothScore)) {
     AddQuestion(figures, "both_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.bothScore; });
   }
@@ -58,22 +93,24 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
     AddQuestion(figures, "odd_even", [](const MarketScoreTally& t) -> const ScoreSum& { return t.oddEven; });
   }
   if (asked.has(MarketKind::CorrectScore)) {
-    figures.push_back({{"markets", "correct_score", "log_loss"}, false, [](const GroupTally& g) {
-                         return MeanOf(g.markets.correctScore.logLossSum, g.markets.correctScore.logLossCount);
-                       }});
-    figures.push_back({{"markets", "correct_score", "unpriced"}, true, [](const GroupTally& g) {
-                         return Count(g.markets.matches - g.markets.correctScore.logLossCount);
-                       }});
+    AddLogLoss(figures, "correct_score", [](const MarketScoreTally& t) -> const ScoreSum& { return t.correctScore; });
   }
-  if (!asked.has(MarketKind::Totals)) return;
-  for (std::size_t i = 0; i < scoring.totalLines.size(); ++i) {
-    // A group with no match scored has no sums yet.
-    figures.push_back({{"markets", "totals", fmt::format("{}", scoring.totalLines[i]), "brier"}, false,
-                       [i](const GroupTally& g) -> std::optional<double> {
-                         if (i >= g.markets.totalBrierSums.size()) return std::nullopt;
-                         return MeanOf(g.markets.totalBrierSums[i], g.markets.matches);
-                       }});
+  if (asked.has(MarketKind::WinningMargin)) {
+    AddLogLoss(figures, "winning_margin", [](const MarketScoreTally& t) -> const ScoreSum& { return t.winningMargin; });
   }
+  if (asked.has(MarketKind::Totals)) {
+    AddLines(figures, {"markets", "totals"}, scoring.totalLines,
+             [](const MarketScoreTally& t) -> const std::vector<double>& { return t.totalBrierSums; });
+  }
+  if (asked.has(MarketKind::Handicaps)) {
+    AddLines(figures, {"markets", "handicaps"}, scoring.handicapLines,
+             [](const MarketScoreTally& t) -> const std::vector<double>& { return t.handicapBrierSums; });
+  }
+  if (!asked.has(MarketKind::TeamTotals)) return;
+  AddLines(figures, {"markets", "team_totals", "home"}, scoring.teamTotalLines,
+           [](const MarketScoreTally& t) -> const std::vector<double>& { return t.homeTotalBrierSums; });
+  AddLines(figures, {"markets", "team_totals", "away"}, scoring.teamTotalLines,
+           [](const MarketScoreTally& t) -> const std::vector<double>& { return t.awayTotalBrierSums; });
 }
 
 nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {

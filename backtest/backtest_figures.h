@@ -30,11 +30,16 @@ struct Figure {
 // ah.line_agreement, ah.bets, ah.roi, ou.matches, ou.mae, ou.bets, ou.roi.
 // When the tally scored the markets, then under "markets": matches, and for
 // each market asked for that has a score, in this order,
-// match.brier, match.log_loss, match.rps, double_chance.brier,
-// double_chance.log_loss, both_score.brier, both_score.log_loss,
-// odd_even.brier, odd_even.log_loss, correct_score.log_loss,
-// correct_score.unpriced (matches left out of it: the score had no mass),
-// and totals.LINE.brier for each line ("totals.2.25.brier").
+// match.brier, match.log_loss, match.unpriced, match.rps,
+// double_chance.brier, double_chance.log_loss, double_chance.unpriced,
+// draw_no_bet.brier, both_score.brier, both_score.log_loss,
+// both_score.unpriced, odd_even.brier, odd_even.log_loss, odd_even.unpriced,
+// correct_score.log_loss, correct_score.unpriced, winning_margin.log_loss,
+// winning_margin.unpriced, then a Brier per line: totals.LINE.brier
+// ("totals.2.25.brier"), handicaps.LINE.brier ("handicaps.-0.25.brier", a
+// line of −0 named 0), team_totals.home.LINE.brier and
+// team_totals.away.LINE.brier. Each `unpriced` counts the matches left out
+// of the log loss before it: what came true had no mass.
 // A mean over no cases has no value (null in JSON). A mean whose sum grew
 // past the largest double (value bets at prices near 1e308) has no number
 // that could be written: every format writes it as OverflowText, a string

@@ -41,6 +41,12 @@ void AddScore(ScoreSum& sum, const QuestionScore& score) {
   sum.logLossSum += *score.logLoss;
 }
 
+// One match's Brier at each line into the sums of the lines.
+void AddLines(std::vector<double>& sums, const std::vector<double>& briers) {
+  sums.resize(briers.size());
+  for (std::size_t i = 0; i < briers.size(); ++i) sums[i] += briers[i];
+}
+
 void AddScores(MarketScoreTally& tally, const MatchScores& scores) {
   ++tally.matches;
   AddScore(tally.match, scores.match);
@@ -49,8 +55,12 @@ void AddScores(MarketScoreTally& tally, const MatchScores& scores) {
   AddScore(tally.oddEven, scores.oddEven);
   AddScore(tally.doubleChance, scores.doubleChance);
   AddScore(tally.correctScore, {0, scores.correctScoreLogLoss});
-  tally.totalBrierSums.resize(scores.totalBriers.size());
-  for (std::size_t i = 0; i < scores.totalBriers.size(); ++i) tally.totalBrierSums[i] += scores.totalBriers[i];
+  AddScore(tally.winningMargin, {0, scores.winningMarginLogLoss});
+  tally.drawNoBetBrierSum += scores.drawNoBetBrier;
+  AddLines(tally.totalBrierSums, scores.totalBriers);
+  AddLines(tally.handicapBrierSums, scores.handicapBriers);
+  AddLines(tally.homeTotalBrierSums, scores.homeTotalBriers);
+  AddLines(tally.awayTotalBrierSums, scores.awayTotalBriers);
 }
 
 void AddMatch(GroupTally& group, const MatchEvaluation& match) {

@@ -32,9 +32,10 @@ struct ScoreSum {
 // The sums of the markets' scores (market_scores.h) over the matches scored.
 struct MarketScoreTally {
   long long matches = 0;
-  ScoreSum match, bothScore, oddEven, doubleChance, correctScore;
-  double rpsSum = 0;
-  std::vector<double> totalBrierSums;  // one per line scored
+  ScoreSum match, bothScore, oddEven, doubleChance, correctScore, winningMargin;
+  double rpsSum = 0, drawNoBetBrierSum = 0;
+  // One per line scored.
+  std::vector<double> totalBrierSums, handicapBrierSums, homeTotalBrierSums, awayTotalBrierSums;
 };
 
 struct GroupTally {

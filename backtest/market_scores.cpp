@@ -1,5 +1,6 @@
 #include "backtest/market_scores.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/market/market_line.h"
@@ -65,19 +66,51 @@ std::optional<double> CorrectScoreLogLoss(const ModelGrid& grid, int home, int a
   return LogLoss(grid.at(home, away));
 }
 
-// The over's share of the stake won, as settled (1 a win, 0.5 a push, a
-// quarter line half of each of its halves), for a total of `goals`.
-double OverResult(double line, int goals) { return (SettleUnit(Market::Total, line, Side::Home, 2, goals, 0) + 1) / 2; }
+// The first side's share of the stake won, as settled (1 a win, 0.5 a
+// push, a quarter line half of each of its halves): the over for a total of
+// `x` goals, the home side for a goal difference of `x`.
+double FirstResult(Market market, double line, int x) {
+  const double unit = market == Market::Total ? SettleUnit(market, line, Side::Home, 2, x, 0)
+                                              : SettleUnit(market, line, Side::Home, 2, std::max(x, 0), std::max(-x, 0));
+  return (unit + 1) / 2;
+}
 
-// (expected over share − over share won)² at `line`, the expectation taken
-// over the grid's totals.
-double TotalBrier(const MeasureMasses& masses, double line, int goals) {
+// (expected first share − first share won)² at `line`, the expectation
+// taken over `mass`, the grid's mass by the measure from `lowest` up.
+template <std::size_t N>
+double LineBrier(const std::array<double, N>& mass, int lowest, Market market, double line, int x) {
   double expected = 0;
-  for (int total = 0; total < static_cast<int>(masses.total.size()); ++total) {
-    expected += masses.total[total] * OverResult(line, total);
-  }
-  const double miss = expected - OverResult(line, goals);
+  for (std::size_t i = 0; i < N; ++i) expected += mass[i] * FirstResult(market, line, lowest + static_cast<int>(i));
+  const double miss = expected - FirstResult(market, line, x);
   return miss * miss;
+}
+
+// The grid's mass by the goals of one team.
+std::array<double, GoalCount> TeamMass(const ModelGrid& grid, bool homeTeam) {
+  std::array<double, GoalCount> mass{};
+  for (int a = 0; a < GoalCount; ++a) {
+    for (int h = 0; h < GoalCount; ++h) mass[homeTeam ? h : a] += grid.at(h, a);
+  }
+  return mass;
+}
+
+std::optional<double> WinningMarginLogLoss(const MeasureMasses& masses, int difference) {
+  if (difference < -GoalLimit || difference > GoalLimit) return std::nullopt;
+  return LogLoss(masses.difference[difference + GoalLimit]);
+}
+
+// The lines of the handicaps and of each team's totals, and the draw no bet.
+void ScoreLines(MatchScores& scores, const ModelGrid& grid, const MeasureMasses& masses,
+                const MarketScoring& scoring, int home, int away) {
+  scores.drawNoBetBrier = LineBrier(masses.difference, -GoalLimit, Market::Handicap, 0, home - away);
+  for (double line : scoring.handicapLines) {
+    scores.handicapBriers.push_back(LineBrier(masses.difference, -GoalLimit, Market::Handicap, line, home - away));
+  }
+  const std::array<double, GoalCount> homeMass = TeamMass(grid, true), awayMass = TeamMass(grid, false);
+  for (double line : scoring.teamTotalLines) {
+    scores.homeTotalBriers.push_back(LineBrier(homeMass, 0, Market::Total, line, home));
+    scores.awayTotalBriers.push_back(LineBrier(awayMass, 0, Market::Total, line, away));
+  }
 }
 
 }  // namespace
@@ -95,6 +128,10 @@ MatchScores ScoreMatch(const ModelGrid& grid, const MarketScoring& scoring, int 
   scores.doubleChance = DoubleChanceScore(prices, outcome);
   scores.correctScoreLogLoss = CorrectScoreLogLoss(grid, home, away);
   const MeasureMasses masses = MassesOf(grid);
-  for (double line : scoring.totalLines) scores.totalBriers.push_back(TotalBrier(masses, line, home + away));
+  for (double line : scoring.totalLines) {
+    scores.totalBriers.push_back(LineBrier(masses.total, 0, Market::Total, line, home + away));
+  }
+  scores.winningMarginLogLoss = WinningMarginLogLoss(masses, home - away);
+  ScoreLines(scores, grid, masses, scoring, home, away);
   return scores;
 }

@@ -20,10 +20,12 @@
 // the cumulative home and home-or-draw probabilities, 0 to 1, which holds
 // a draw forecast nearer to a home win than an away win is. A double chance
 // is the three questions 1X, 12 and X2 of one match, averaged into one score
-// per match. The correct score has only a log loss. A total is scored at
-// each line by Brier of the over's expected share of the stake won (a push
-// returns half, a quarter line averages its two halves) against the share it
-// did win.
+// per match. The correct score and the winning margin (the goal difference,
+// −15 to 15) have only a log loss. The lines are scored as the market
+// settles them: a total, a handicap, a team's total and the draw no bet
+// (the handicap 0 of the home team) at each line by Brier of the first
+// side's expected share of the stake won (a push returns half, a quarter
+// line averages its two halves) against the share it did win.
 //
 // The grid's mass sits a hair below 1, and its probabilities are used as
 // they are. A side the grid gives no mass that came true would have an
@@ -31,12 +33,11 @@
 // by `unpriced`) rather than turning the whole mean into infinity.
 
 // What a backtest scores, when it scores the markets: the markets chosen by
-// name (only match, double_chance, both_score, odd_even, correct_score and
-// totals are scored; the rest settle on no single question of the final
-// score the way these do) and the totals' lines.
+// name and the lines of the totals, the handicaps (the home team's) and
+// each team's totals.
 struct MarketScoring {
   MarketSelection selection;
-  std::vector<double> totalLines;
+  std::vector<double> totalLines, handicapLines, teamTotalLines;
 };
 
 // One match's score of one question: its Brier score and its log loss, the
@@ -53,14 +54,18 @@ struct MatchScores {
   double bothScoreChance = 0;  // the grid's, for the calibration chart
   bool bothScored = false;
   std::optional<double> correctScoreLogLoss;
-  std::vector<double> totalBriers;  // one per line asked for, in that order
+  double drawNoBetBrier = 0;  // of the home side
+  std::optional<double> winningMarginLogLoss;
+  // One per line asked for, in that order: over, home, and each team's over.
+  std::vector<double> totalBriers, handicapBriers, homeTotalBriers, awayTotalBriers;
 };
 
 // The scores of the grid against a final score of `home` and `away` goals.
 // Cannot fail; a score beyond the grid's 15 goals a side has no mass and so
-// no correct-score log loss.
+// no correct-score log loss, nor a winning-margin one beyond 15 goals.
 //   grid 1-0 0.5, 1-1 0.25, 0-1 0.25; final 1-1:
 //     match brier 0.875, log loss ln 4, rps ((0.5-0)² + (0.75-1)²) / 2 = 0.15625
 //     both score brier (0.25-1)² = 0.5625, log loss ln 4
 //     total 1.5 brier (0.25-1)² = 0.5625
+//     draw no bet (0.5 + 0.25/2 - 0.5)² = 0.015625, winning margin log loss ln 4
 MatchScores ScoreMatch(const ModelGrid& grid, const MarketScoring& scoring, int home, int away);

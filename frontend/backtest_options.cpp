@@ -58,11 +58,12 @@ void ReadModel(const OptionTexts& texts, BacktestOptions& options) {
 }
 
 // --markets turns the scores on, read as a conversion reads it (the same
-// names, lines and refusals); of the lines only the totals' are scored.
+// names, lines and refusals).
 std::optional<MarketScoring> ScoringOf(const OptionTexts& texts) {
   const std::optional<MarketOptions> markets = MarketOptionsOf(texts);
   if (!markets) return std::nullopt;
-  return MarketScoring{markets->selection, markets->lines.totals};
+  const MarketLines& lines = markets->lines;
+  return MarketScoring{markets->selection, lines.totals, lines.handicaps, lines.teamTotals};
 }
 
 OutputFormat FormatOf(const OptionTexts& texts) {

@@ -83,10 +83,10 @@ const OptionRow Rows[] = {
      MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
     {"--total-lines", "", "total_lines", K::Lines, All, All, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
-    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, Conversion, "LINES",
+    {"--handicap-lines", "", "handicap_lines", K::Lines, All, All, "LINES",
      "the home team's handicaps (default -3 to 3 every quarter; -0.75: home gives 0.75)", MarketsGroup, "", 0, 0,
      ""},
-    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion, Conversion, "LINES",
+    {"--team-total-lines", "", "team_total_lines", K::Lines, All, All, "LINES",
      "each team's goal lines (default 0.5,1.5,2.5,3.5)", MarketsGroup, "", 0, 0, ""},
     // One match's JSON lists every score, so only a frame takes the keyword.
     {"--correct-scores", "", "correct_scores", K::Whole, Conversion, Batch, "N",

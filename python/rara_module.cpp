@@ -118,9 +118,9 @@ them: a float as its shortest text, so 2.0 goals are "2" and a season of
 
 columns: the home, draw and away odds columns.
 results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
-    water, margin, model, rho, markets, total_lines: the options of rara-cli
-    backtest, with underscores for dashes; lists of columns as tuples or
-    lists. markets ("all" or names) adds the scores of the method's score
+    water, margin, model, rho, markets, total_lines, handicap_lines,
+    team_total_lines: the options of rara-cli backtest, with underscores for
+    dashes; lists of columns as tuples or lists. markets ("all" or names) adds the scores of the method's score
     grid under "markets".
 jobs: rows priced at once, 1 to 256; None uses every core. The GIL is
     released while the rows are priced; Ctrl+C stops them with

@@ -15,27 +15,81 @@ namespace {
 constexpr double LogLow = -30, LogHigh = 3;
 // How close to 1 the squash's tanh may come before ρ counts as at its bound.
 constexpr double RhoEdge = 2e-4;
+// How close to a fixed ρ's cap, in log-expectation, counts as at the bound.
+constexpr double CapEdge = 2e-4;
 
-// Where the minimiser's free parameters map to a model.
+// Keeps an expectation's logarithm below `cap` and smooth: cap − softplus(−v),
+// which is v + cap far below and approaches cap from below far above, so the
+// minimiser meets no flat stretch on its way to the edge.
+double Below(double v, double cap) {
+  const double z = -v;
+  return cap - (std::max(z, 0.0) + std::log1p(std::exp(-std::abs(z))));
+}
+// The v that Below maps to y, for a start a little inside the cap.
+double Unbelow(double y, double cap) { return -std::log(std::expm1(std::max(cap - y, 1e-3))); }
+
+// The log-expectations a fixed ρ leaves valid, less a hair so that rounding
+// in exp cannot carry the edge outside: λ, μ ≤ −1/ρ for ρ < 0, λμ ≤ 1/ρ for
+// ρ > 0 (see DixonColesRhoRange).
+constexpr double EdgeMargin = 1e-12;
+double LogCap(double rho) { return -std::log(std::abs(rho)) - EdgeMargin; }
+
+// Where the minimiser's free parameters map to a model. Plainly, x holds
+// log λ, log μ and, when ρ is free, ρ squashed into its range. Kept inside,
+// for a fixed ρ the plain fit left outside its range, x holds log λ and
+// log μ each below LogCap(ρ) (ρ < 0), or their sum below it and their
+// difference free (ρ > 0).
 struct Mapping {
   bool rhoFree = false;
   double fixedRho = 0;
+  bool keepInside = false;
 
   FittedModel operator()(const Eigen::VectorXd& x) const {
     FittedModel model = Parameters(x);
-    model.atBound.home = !(x[0] > LogLow && x[0] < LogHigh);
-    model.atBound.away = !(x[1] > LogLow && x[1] < LogHigh);
+    const LogExpectations logs = LogsOf(x);
+    model.atBound.home = !(logs.home > LogLow && logs.home < LogHigh) || logs.homeAtCap;
+    model.atBound.away = !(logs.away > LogLow && logs.away < LogHigh) || logs.awayAtCap;
     model.atBound.rho = rhoFree && !(1 - std::abs(std::tanh(x[2])) > RhoEdge);
     return model;
   }
 
   // λ, μ and ρ alone, for the evaluations, which have no use for the bounds.
   FittedModel Parameters(const Eigen::VectorXd& x) const {
+    const LogExpectations logs = LogsOf(x);
     FittedModel model;
-    model.lambda = std::exp(std::clamp(x[0], LogLow, LogHigh));
-    model.mu = std::exp(std::clamp(x[1], LogLow, LogHigh));
+    model.lambda = std::exp(std::clamp(logs.home, LogLow, LogHigh));
+    model.mu = std::exp(std::clamp(logs.away, LogLow, LogHigh));
     model.rho = rhoFree ? Squash(x[2], model) : fixedRho;
     return model;
+  }
+
+  struct LogExpectations {
+    double home, away;
+    bool homeAtCap = false, awayAtCap = false;  // within CapEdge of the cap kept inside
+  };
+  LogExpectations LogsOf(const Eigen::VectorXd& x) const {
+    if (!keepInside) return {x[0], x[1]};
+    const double cap = LogCap(fixedRho);
+    if (fixedRho < 0) {
+      const double home = Below(x[0], cap), away = Below(x[1], cap);
+      return {home, away, home > cap - CapEdge, away > cap - CapEdge};
+    }
+    const double sum = Below(x[0], cap);
+    const bool atCap = sum > cap - CapEdge;
+    return {(sum + x[1]) / 2, (sum - x[1]) / 2, atCap, atCap};
+  }
+  // The x of log-expectations `home` and `away`, the inverse of LogsOf.
+  void Place(double home, double away, Eigen::VectorXd& x) const {
+    if (!keepInside) {
+      x[0] = home;
+      x[1] = away;
+    } else if (fixedRho < 0) {
+      x[0] = Unbelow(home, LogCap(fixedRho));
+      x[1] = Unbelow(away, LogCap(fixedRho));
+    } else {
+      x[0] = Unbelow(home + away, LogCap(fixedRho));
+      x[1] = home - away;
+    }
   }
 
   // ρ = low + (high − low)(1 + tanh v)/2 stays strictly inside the range.
@@ -139,20 +193,27 @@ ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets) {
   return SharesOfGrid(grid, targets, SharesOnColumns);
 }
 
-FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) {
+namespace {
+
+bool InsideRhoRange(const FittedModel& model) {
+  const RhoRange range = DixonColesRhoRange(model.lambda, model.mu);
+  return model.rho >= range.low && model.rho <= range.high;
+}
+
+// Runs the minimiser from a typical league match.
+FittedModel Minimise(const FitTargets& targets, const Mapping& mapping) {
   Eigen::NumericalDiff<Residuals> residuals;
   residuals.targets = &targets;
   residuals.market = Residuals::MarketShares(targets);
-  residuals.mapping = {rhoFree, rho};
-  residuals.inputCount = rhoFree ? 3 : 2;
+  residuals.mapping = mapping;
+  residuals.inputCount = mapping.rhoFree ? 3 : 2;
   residuals.valueCount = 3 + (targets.total ? 2 : 0) + (targets.handicap ? 2 : 0);
 
   // A start near the typical league match; the minimiser walks from there in
   // a handful of steps.
   Eigen::VectorXd x(residuals.inputCount);
-  x[0] = std::log(1.4);
-  x[1] = std::log(1.1);
-  if (rhoFree) x[2] = Mapping::Unsquash(rho, Mapping{false, rho}(x));
+  mapping.Place(std::log(1.4), std::log(1.1), x);
+  if (mapping.rhoFree) x[2] = Mapping::Unsquash(mapping.fixedRho, Mapping{false, mapping.fixedRho}(x));
 
   // Eigen's default tolerances (√ε, relative) stop the steps once they move
   // the expectations by about 1e-8 of themselves, far finer than any price
@@ -160,4 +221,22 @@ FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) 
   Eigen::LevenbergMarquardt<Eigen::NumericalDiff<Residuals>> minimiser(residuals);
   minimiser.minimize(x);
   return residuals.mapping(x);
+}
+
+}  // namespace
+
+// A fixed ρ is valid only for expectations in a part of the plane, and the
+// plain fit does not know it: from the margin-free shares of 23 / 13 / 1.07,
+// say, it ends at μ = e^3, the clamp's edge, where ρ = −0.09 is out of
+// range, though λ ≈ 1.01 and μ ≈ 4.82 match the market within 2e-5 inside it.
+// Such a fit is made again with the expectations kept
+// inside. The plain fit stays first because every match it leaves inside
+// has been priced by it, and the two ways reach their optimum by different
+// steps, which differ in the last bits.
+FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree) {
+  const FittedModel plain = Minimise(targets, Mapping{rhoFree, rho});
+  // No expectations make a ρ above 1 valid (q(1,1) × (1 − ρ)); ρ = 0 is
+  // valid everywhere.
+  if (rhoFree || rho == 0 || !(rho <= 1) || InsideRhoRange(plain)) return plain;
+  return Minimise(targets, Mapping{false, rho, true});
 }

@@ -11,7 +11,9 @@
 // differences, to the margin-free shares of the market. Eigen's
 // Levenberg–Marquardt does the minimising; the parameters it moves are log λ,
 // log μ and a tanh-squashed ρ, so the expectations stay above 0 and ρ inside
-// the range where no cell of the grid goes below 0.
+// the range where no cell of the grid goes below 0. A fixed ρ bounds the
+// expectations instead (DixonColesRhoRange); a fit that ends beyond them is
+// made again with them kept inside, so every fit is a distribution.
 
 // One two-way market as the fit sees it: the line, read as in LineShares, and
 // the market's margin-free shares of the home (over) and away (under) sides.
@@ -27,10 +29,11 @@ struct FitTargets {
 };
 
 // Which fitted parameters ended at a bound of their range: an expectation at
-// e^−30 or e^3 (the clamp that keeps a wild step finite), a free ρ within
-// 1e-4 of the range's width of the end where a cell of the grid would go
-// below 0. A fit that ends there is the best the model can do, not a match of
-// the market, and only its residuals would show it otherwise.
+// e^−30 or e^3 (the clamp that keeps a wild step finite) or, with a fixed ρ,
+// within 2e-4 of its logarithm of where that ρ would take a cell of the grid
+// below 0; a free ρ within 1e-4 of the range's width of that end. A fit
+// that ends there is the best the model can do, not a match of the market,
+// and only its residuals would show it otherwise.
 struct ParametersAtBound {
   bool home = false, away = false, rho = false;
 
@@ -44,7 +47,9 @@ struct FittedModel {
 
 // Fits λ and μ with ρ held at `rho` when `rhoFree` is false, or λ, μ and ρ
 // starting from `rho` when it is true. Never fails: odd targets give the best
-// compromise the minimiser finds.
+// compromise the minimiser finds, inside the range of a fixed ρ from −∞ to 1
+// (beyond 1 no expectations make the grid a distribution).
+//   shares of 23 / 13 / 1.07 by power, ρ −0.09 -> λ ≈ 1.01, μ ≈ 4.82
 FittedModel FitMarketModel(const FitTargets& targets, double rho, bool rhoFree);
 
 // The model's shares in the order the fit compares them: home, draw, away,

@@ -11,7 +11,8 @@ _rara_cli_options='-h --help -V --version -p --precision -w --water --format --d
 
 _rara_cli_backtest_options='-h --help --columns --results --ah-columns --ou-columns --ou-line
   --by --edge -p --precision -w --water --margin --model --rho --fit-with --format
-  -j --jobs -o --output --report --no-progress -q --quiet --markets --total-lines'
+  -j --jobs -o --output --report --no-progress -q --quiet --markets --total-lines --handicap-lines
+  --team-total-lines'
 
 # Offers the words of $1 that start with the word being typed.
 _rara_cli_offer() {
@@ -48,7 +49,8 @@ _rara_cli_backtest() {
       _rara_cli_offer 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals
         handicaps team_totals'
       ;;
-    --results | --by | --edge | --total-lines) ;;  # column names, a number or lines: nothing to offer
+    --results | --by | --edge | --total-lines | --handicap-lines | --team-total-lines)
+      ;;  # column names, a number or lines: nothing to offer
     *)
       if [[ $cur == -* ]]; then
         _rara_cli_offer "$_rara_cli_backtest_options"

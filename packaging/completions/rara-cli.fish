@@ -54,5 +54,7 @@ complete -c rara-cli -n $backtest -s o -l output -r -F -d 'Write the figures to 
 complete -c rara-cli -n $backtest -l report -r -F -d 'Also write an HTML page with the figures and charts'
 complete -c rara-cli -n $backtest -l markets -x -a 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps team_totals' -d 'Also score these markets of the score grid against the results'
 complete -c rara-cli -n $backtest -l total-lines -x -d "The totals' lines to score"
+complete -c rara-cli -n $backtest -l handicap-lines -x -d "The home team's handicaps to score"
+complete -c rara-cli -n $backtest -l team-total-lines -x -d "Each team's goal lines to score"
 complete -c rara-cli -n $backtest -l no-progress -d 'No progress bar on the terminal'
 complete -c rara-cli -n $backtest -s q -l quiet -d 'No progress bar and no summary of skipped rows'

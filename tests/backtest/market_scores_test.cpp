@@ -86,6 +86,41 @@ TEST(MarketScores, EachScoreOfAHandMadeGrid) {
   }
 }
 
+// The same grid by the lines: the home side of the draw no bet (handicap 0)
+// expects 0.5 + 0.25 / 2 = 0.625 of its stake back as won; of -0.25, half
+// pushed and half lost on a draw, 0.5 + 0.25 / 4 = 0.5625; the home team
+// scores in 0.75 of the grid, the away team in 0.5. The goal differences
+// are 1, 0 and -1 only.
+TEST(MarketScores, TheLinesAreScoredAsTheMarketSettlesThem) {
+  const struct {
+    const char* name;
+    int home, away;
+    double drawNoBet, marginLogLoss, handicapQuarter, homeOver, awayOver;  // NAN: no log loss
+  } rows[] = {
+      // A push: half the stake counts as won; -0.25 wins a quarter.
+      {"1-1", 1, 1, 0.125 * 0.125, Ln4, 0.3125 * 0.3125, 0.0625, 0.25},
+      {"1-0", 1, 0, 0.375 * 0.375, Ln2, 0.4375 * 0.4375, 0.0625, 0.25},
+      // A margin the grid has no mass for, and one beyond the grid's goals.
+      {"2-0", 2, 0, 0.375 * 0.375, NAN, 0.4375 * 0.4375, 0.0625, 0.25},
+      {"0-16", 0, 16, 0.625 * 0.625, NAN, 0.5625 * 0.5625, 0.5625, 0.25},
+  };
+  MarketScoring scoring = Scoring({});
+  scoring.handicapLines = {-0.25};
+  scoring.teamTotalLines = {0.5};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MatchScores scores = ScoreMatch(HandGrid(), scoring, row.home, row.away);
+    EXPECT_NEAR(scores.drawNoBetBrier, row.drawNoBet, 1e-12);
+    ExpectLogLoss(scores.winningMarginLogLoss, row.marginLogLoss, "winning margin");
+    ASSERT_EQ(scores.handicapBriers.size(), 1u);
+    EXPECT_NEAR(scores.handicapBriers[0], row.handicapQuarter, 1e-12);
+    ASSERT_EQ(scores.homeTotalBriers.size(), 1u);
+    ASSERT_EQ(scores.awayTotalBriers.size(), 1u);
+    EXPECT_NEAR(scores.homeTotalBriers[0], row.homeOver, 1e-12);
+    EXPECT_NEAR(scores.awayTotalBriers[0], row.awayOver, 1e-12);
+  }
+}
+
 using Goals = std::optional<std::array<int, 2>>;
 
 // Group x: 1-1 and 2-0; group y: 0-3 and a row without odds, which is no
@@ -121,12 +156,20 @@ const FigureRow FigureRows[] = {
     {{"markets", "correct_score", "log_loss"}, Ln4, Ln4, NAN},
     {{"markets", "correct_score", "unpriced"}, 2, 1, 1},
     {{"markets", "totals", "2", "brier"}, (0.140625 + 0.140625 + 0.765625) / 3, 0.140625, 0.765625},
+    {{"markets", "draw_no_bet", "brier"}, (0.015625 + 0.140625 + 0.390625) / 3, (0.015625 + 0.140625) / 2, 0.390625},
+    // Only the 1-1's margin has mass.
+    {{"markets", "winning_margin", "log_loss"}, Ln4, Ln4, NAN},
+    {{"markets", "winning_margin", "unpriced"}, 2, 1, 1},
+    {{"markets", "handicaps", "0", "brier"}, (0.015625 + 0.140625 + 0.390625) / 3, (0.015625 + 0.140625) / 2, 0.390625},
+    {{"markets", "team_totals", "away", "0.5", "brier"}, 0.25, 0.25, 0.25},
 };
 
 TEST(MarketScores, FiguresAreMeansPerGroup) {
   const HandModel model;
-  const nlohmann::ordered_json json =
-      BacktestJson(RunBacktest(Fixture(), model, 0.05, {"group"}, Scoring({2, 2.5})));
+  MarketScoring scoring = Scoring({2, 2.5});
+  scoring.handicapLines = {-0.0};  // named "0", the same bet
+  scoring.teamTotalLines = {0.5};
+  const nlohmann::ordered_json json = BacktestJson(RunBacktest(Fixture(), model, 0.05, {"group"}, scoring));
   ASSERT_EQ(json.at("groups").size(), 2u);
   for (const FigureRow& row : FigureRows) {
     const std::string name = fmt::format("{}", fmt::join(row.path, "."));
@@ -145,6 +188,39 @@ TEST(MarketScores, FiguresAreMeansPerGroup) {
   }
 }
 
+// A method whose grid is sure of 1-0: every side a 1-0 loses has no mass,
+// so a match that ends 1-1 has no log loss in any market of the grid, and
+// one that ends 1-0 has a log loss of 0 in every one. (The 1X2 odds' own
+// probabilities, which the x12 figures score, are the hand model's.)
+class SureModel : public MatchModel {
+ public:
+  std::optional<MatchPrices> price(const MatchQuotes&, std::string&) const override {
+    MatchPrices prices;
+    prices.probs = {0.5, 0.25, 0.25};
+    prices.grid.at(1, 0) = 1;
+    return prices;
+  }
+  std::optional<double> marginFreeShare(double first, double second) const override {
+    return second / (first + second);
+  }
+};
+
+TEST(MarketScores, EveryLogLossCountsTheMatchesItLeavesOut) {
+  const SureModel model;
+  const std::vector<BacktestInput> inputs = {
+      {{}, {"2", "4", "4"}, Goals{{1, 0}}, {}, {}},
+      {{}, {"2", "4", "4"}, Goals{{1, 1}}, {}, {}},
+  };
+  const nlohmann::ordered_json markets =
+      BacktestJson(RunBacktest(inputs, model, 0.05, {}, Scoring({2.5}))).at("all").at("markets");
+  for (const char* market : {"match", "double_chance", "both_score", "odd_even", "correct_score"}) {
+    SCOPED_TRACE(market);
+    ASSERT_TRUE(markets.contains(market));
+    EXPECT_EQ(markets[market].value("unpriced", -1), 1);
+    EXPECT_NEAR(markets[market].at("log_loss").get<double>(), 0, 1e-15);
+  }
+}
+
 std::vector<std::string> Keys(const nlohmann::ordered_json& json) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : json.items()) keys.push_back(key);
@@ -158,15 +234,16 @@ TEST(MarketScores, OnlyTheMarketsAskedForAreListed) {
     std::vector<MarketKind> asked;
     std::vector<std::string> keys;
   } rows[] = {
-      {"none scored", {MarketKind::WinningMargin}, {"matches"}},
+      {"winning margin", {MarketKind::WinningMargin}, {"matches", "winning_margin"}},
       {"both score", {MarketKind::BothScore}, {"matches", "both_score"}},
       {"totals and match", {MarketKind::Totals, MarketKind::Match}, {"matches", "match", "totals"}},
       {"all", std::vector<MarketKind>(MarketKinds.begin(), MarketKinds.end()),
-       {"matches", "match", "double_chance", "both_score", "odd_even", "correct_score", "totals"}},
+       {"matches", "match", "double_chance", "draw_no_bet", "both_score", "odd_even", "correct_score",
+        "winning_margin", "totals", "handicaps", "team_totals"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    MarketScoring scoring{{}, {2.25, 2.5}};
+    MarketScoring scoring{{}, {2.25, 2.5}, {-0.5}, {1.5}};
     for (MarketKind kind : row.asked) scoring.selection.add(kind);
     const nlohmann::ordered_json all = BacktestJson(RunBacktest(Fixture(), model, 0.05, {}, scoring)).at("all");
     EXPECT_EQ(Keys(all.at("markets")), row.keys);

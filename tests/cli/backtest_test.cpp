@@ -257,6 +257,50 @@ TEST(Backtest, MarketsScoreTheMethodsGridAgainstTheFinalScores) {
   EXPECT_TRUE(markets["totals"].contains("3"));
 }
 
+// The cells of a CSV line that quotes none.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  for (char c : line) {
+    if (c == ',') {
+      cells.emplace_back();
+    } else {
+      cells.back().push_back(c);
+    }
+  }
+  return cells;
+}
+
+// Each market asked for is scored: its figures are written, with a value
+// in the row of all matches, never left out in silence.
+TEST(Backtest, EveryMarketAskedForHasItsScores) {
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> columns;
+  } rows[] = {
+      {{"--markets", "draw_no_bet"}, {"markets.draw_no_bet.brier"}},
+      {{"--markets", "winning_margin"}, {"markets.winning_margin.log_loss", "markets.winning_margin.unpriced"}},
+      {{"--markets", "handicaps", "--handicap-lines", "-0.5,0"},
+       {"markets.handicaps.-0.5.brier", "markets.handicaps.0.brier"}},
+      {{"--markets", "team_totals", "--team-total-lines", "1.5"},
+       {"markets.team_totals.home.1.5.brier", "markets.team_totals.away.1.5.brier"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.options[1]);
+    std::vector<std::string> options = {"--format", "csv"};
+    options.insert(options.end(), row.options.begin(), row.options.end());
+    const CliResult csv = RunCli(Args(options), Fixture);
+    ASSERT_EQ(csv.status, 1) << csv.err;
+    const std::vector<std::string> lines = Lines(csv.out);
+    ASSERT_GE(lines.size(), 2u);
+    const std::vector<std::string> header = Cells(lines[0]), all = Cells(lines.back());
+    ASSERT_EQ(header.size(), all.size());
+    const auto scored = std::find(header.begin(), header.end(), "markets.matches");
+    ASSERT_NE(scored, header.end());
+    EXPECT_EQ(std::vector<std::string>(scored + 1, header.end()), row.columns);
+    for (std::size_t i = scored - header.begin(); i < all.size(); ++i) EXPECT_NE(all[i], "") << header[i];
+  }
+}
+
 TEST(Backtest, MarketsAddTheirColumnsAndAChart) {
   const std::vector<std::string> asked = {"--markets", "both_score,totals", "--total-lines", "2.5"};
   std::vector<std::string> args = Args({"--format", "csv"});
@@ -264,7 +308,8 @@ TEST(Backtest, MarketsAddTheirColumnsAndAChart) {
   const CliResult csv = RunCli(args, Fixture);
   ASSERT_EQ(csv.status, 1) << csv.err;
   EXPECT_TRUE(Lines(csv.out)[0].ends_with(
-      ",ou.roi,markets.matches,markets.both_score.brier,markets.both_score.log_loss,markets.totals.2.5.brier"))
+      ",ou.roi,markets.matches,markets.both_score.brier,markets.both_score.log_loss,markets.both_score.unpriced,"
+      "markets.totals.2.5.brier"))
       << Lines(csv.out)[0];
 
   const std::string report = testing::TempDir() + "rara_backtest_markets_report.html";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/market/market_conversion.h"
 #include "engine/market/market_fit.h"
 #include "engine/margin_removal.h"
@@ -124,6 +126,54 @@ TEST(RunMarketModel, RefusesQuotesAndRhoItCannotUse) {
     SCOPED_TRACE(row.name);
     const std::string failure = FailureOf([&] { RunMarketModel(row.odds, row.options); });
     EXPECT_EQ(failure.substr(0, std::string(row.failure).size()), row.failure);
+  }
+}
+
+// A fixed ρ is valid only for some expectations; the fit must end among
+// them, matching the market where it can and at the edge where it cannot.
+// The plain fit left each of these matches where a cell is negative.
+TEST(RunMarketModel, KeepsAFixedRhosFitWhereTheGridIsADistribution) {
+  const struct {
+    const char* name;
+    MarketOdds odds;
+    MarginMethod margin;
+    double rho;
+    double residualLimit;  // of every 1X2 share
+    bool homeAtBound, awayAtBound;
+    std::optional<std::array<double, 2>> expectations;  // to two decimals
+  } rows[] = {
+      // A real match: λ ≈ 1.01 and μ ≈ 4.82 match the market, short only by
+      // the mass the 15-goal cut leaves out.
+      {"a big away favourite, power, the default ρ", {23, 13, 1.07, {}, {}}, MarginMethod::Power, -0.09, 1e-4, false,
+       false, std::array{1.01, 4.82}},
+      {"an away favourite with ρ 0.5", {11, 6.5, 1.22, {}, {}}, MarginMethod::Proportional, 0.5, 1e-8, false, false, {}},
+      // The market asks for λ above −1/ρ = 3.33, which ρ = −0.3 forbids.
+      {"a home favourite with ρ −0.3", {1.14, 7.5, 15, {}, {}}, MarginMethod::Proportional, -0.3, 0.01, true, false,
+       {}},
+      // Over 4.5 at 1.6 asks for λμ above 1/ρ = 2, the edge both end at.
+      {"a high total with ρ 0.5", {2.5, 4.5, 2.6, TwoWayQuote{4.5, 1.6, 2.4}, {}}, MarginMethod::Proportional, 0.5,
+       0.1, true, true, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    MarketModelOptions options;
+    options.model = ScoreModel::DixonColes;
+    options.margin = row.margin;
+    options.rho = row.rho;
+    MarketModelResult result;
+    ASSERT_EQ(FailureOf([&] { result = RunMarketModel(row.odds, options); }), "no failure");
+    double mass = 0;
+    for (double cell : result.grid.cells) {
+      EXPECT_GE(cell, 0);
+      mass += cell;
+    }
+    EXPECT_LE(mass, 1);
+    for (double r : result.residuals.match) EXPECT_LT(std::abs(r), row.residualLimit);
+    EXPECT_EQ(result.atBound.home, row.homeAtBound);
+    EXPECT_EQ(result.atBound.away, row.awayAtBound);
+    if (!row.expectations) continue;
+    EXPECT_NEAR(result.homeExpectation, (*row.expectations)[0], 0.005);
+    EXPECT_NEAR(result.awayExpectation, (*row.expectations)[1], 0.005);
   }
 }
 

@@ -34,6 +34,10 @@ SAME_AS_CLI = [
     ({"markets": ("both_score", "totals"), "total_lines": (2.25, "2.5/3", 3), "by": ("season",),
       "model": "dixon-coles"},
      ["--markets", "both_score,totals", "--total-lines", "2.25,2.5/3,3", "--by", "season", "--model", "dixon-coles"]),
+    ({"markets": ["draw_no_bet", "winning_margin", "handicaps", "team_totals"], "handicap_lines": ("-0.5/1", 0),
+      "team_total_lines": [1.5], "by": ("season",)},
+     ["--markets", "draw_no_bet,winning_margin,handicaps,team_totals", "--handicap-lines", "-0.5/1,0",
+      "--team-total-lines", "1.5", "--by", "season"]),
 ]
 
 

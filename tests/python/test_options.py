@@ -89,9 +89,10 @@ BAD_OPTIONS = [
      "correct_scores must be an int, not str"),
     (lambda: rara.convert_frame(FRAME, markets="totals", total_lines=2.5), TypeError,
      "total_lines must be a tuple or a list, not float"),
-    # The backtest scores the markets at their total lines only.
-    (lambda: rara.backtest(FRAME, markets="all", handicap_lines=(0,)), TypeError,
-     "backtest() got an unexpected keyword argument 'handicap_lines'"),
+    # The backtest scores the markets at the lines of every two-way market.
+    (lambda: rara.backtest(FRAME, handicap_lines=(0,)), ValueError, "handicap_lines needs markets"),
+    (lambda: rara.backtest(FRAME, markets="team_totals", team_total_lines=(1.5, 0)), ValueError,
+     "team_total_lines: '0' is not a goal line above 0 and below 30"),
     (lambda: rara.convert_frame(FRAME.assign(match_draw_price=3.4), markets="match"), ValueError,
      "the frame already has the result columns match_draw_price; drop or rename them first"),
     (lambda: rara.convert_frame([["2.1", "3.4", "3.6"]]), TypeError,

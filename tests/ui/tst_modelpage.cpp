@@ -224,6 +224,12 @@ void TestModelPage::runEqualsCliText_data() {
   QTest::newRow("poisson drops a rho left from dixon-coles")
       << first << "3.9" << 1 << 0 << "1.5" << Quote() << Quote() << "去水：加法  模型：泊松  ρ：不用"
       << QStringList{"--margin", "additive", "--model", "poisson"} + marketFlags() << QStringList();
+  // ρ = −0.9 allows no expectation above 1/0.9: the fit ends at that edge
+  // and says so, as rara-cli does.
+  QTest::newRow("a fixed rho that holds the fit at its edge")
+      << first << "3.9" << 0 << 1 << "-0.9" << Quote() << Quote() << "去水：比例  模型：Dixon–Coles  ρ：-0.9"
+      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.9"} + marketFlags()
+      << QStringList();
   QTest::newRow("blanks around a quote")
       << first << "3.9" << 0 << 1 << " -0.2 " << Quote{" 2.5", "1.9 ", " 1.95 "} << Quote()
       << "去水：比例  模型：Dixon–Coles  ρ：-0.2"
@@ -348,9 +354,6 @@ void TestModelPage::engineFailure_data() {
   QTest::addColumn<QStringList>("flags");
   QTest::newRow("home odds emptied") << QStringList{"", "5.35", "12.29"} << ""
                                      << QStringList{"--margin", "proportional", "--model", "dixon-coles"} + marketFlags();
-  QTest::newRow("rho the fit cannot take")
-      << QStringList{"1.22", "5.35", "12.29"} << "-0.9"
-      << QStringList{"--margin", "proportional", "--model", "dixon-coles", "--rho", "-0.9"} + marketFlags();
 }
 
 // A failure the engine finds is shown as rara-cli's run shows it, after
