@@ -93,7 +93,7 @@ std::string KeyText(const std::vector<std::pair<std::string, std::string>>& key)
     parts.push_back(name == "component" ? fmt::format("component {}", value)
                                         : fmt::format("{} '{}'", name, Printable(value, 40)));
   }
-  return parts.empty() ? std::string("the results") : fmt::format("{}", fmt::join(parts, ", "));
+  return fmt::format("{}", fmt::join(parts, ", "));
 }
 
 // The group's teams strongest first, `strengths` put in the same order.
@@ -184,6 +184,7 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   try {
     fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model, before ? &start : nullptr);
   } catch (const RatingsFitError& e) {
+    if (key.empty()) throw;
     throw RatingsFitError(e.refusal(), fmt::format("{}: {}", KeyText(key), e.what()));
   }
   RatingsGroup group;
