@@ -22,13 +22,16 @@ struct Split {
   std::vector<std::size_t> rows;
 };
 
-std::vector<Split> SplitsOf(std::span<const ResultRow> results, int until) {
+// Without a --by column every row is of one split, whatever group its
+// reader gave it.
+std::vector<Split> SplitsOf(std::span<const ResultRow> results, int until, bool byColumn) {
   std::vector<Split> splits;
   std::map<std::string, std::size_t, std::less<>> index;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (results[i].day >= until) continue;
-    const auto [at, added] = index.try_emplace(results[i].group, splits.size());
-    if (added) splits.push_back({results[i].group, {}});
+    const std::string& group = byColumn ? results[i].group : std::string();
+    const auto [at, added] = index.try_emplace(group, splits.size());
+    if (added) splits.push_back({group, {}});
     splits[at->second].rows.push_back(i);
   }
   return splits;
@@ -215,7 +218,7 @@ RatingsResult Fit(std::span<const ResultRow> results, const RatingsOptions& opti
     out.until = std::numeric_limits<int>::min();
     for (const ResultRow& r : results) out.until = std::max(out.until, r.day + 1);
   }
-  const std::vector<Split> splits = SplitsOf(results, out.until);
+  const std::vector<Split> splits = SplitsOf(results, out.until, !options.byColumn.empty());
   if (splits.empty()) throw ResultsError(results.empty() ? "there are no results" :
                                          fmt::format("there are no results before {}", DateOfDay(out.until)));
   for (const Split& split : splits) {

@@ -137,6 +137,11 @@ TEST(FitResults, SplitsByTheColumnsValues) {
   EXPECT_EQ(fit.groups[0].key, (std::vector<std::pair<std::string, std::string>>{{"league", "E0"}}));
   EXPECT_EQ(fit.groups[1].byValue, "D1");
   EXPECT_EQ(PriceFixture(fit, "A", "B", "D1").group, &fit.groups[1]);
+  // Without the column the rows are one split, whatever groups they carry.
+  const RatingsResult whole = FitResults(rows, Options(1000));
+  ASSERT_EQ(whole.groups.size(), 1u);
+  EXPECT_EQ(whole.groups[0].matches, 120);
+  EXPECT_EQ(whole.groups[0].byValue, "");
   try {
     PriceFixture(fit, "A", "B", "X9");
     ADD_FAILURE() << "no refusal";
