@@ -10,7 +10,7 @@
 
 #include "frontend/printable.h"
 
-// A placeholder until the walk-forward scores choose it.
+// A placeholder until the walk-forward ranked probability score chooses it.
 const double DefaultXi = 0.0019;
 
 namespace {

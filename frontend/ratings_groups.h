@@ -15,7 +15,8 @@
 // directly or through other teams (teams that never did cannot be compared
 // and are fitted apart). Each group is one FitRatings.
 
-// The ξ a run uses when none is given, per day.
+// The ξ a run uses when none is given, per day. For now a placeholder,
+// 0.0019, until the walk-forward ranked probability score chooses it.
 extern const double DefaultXi;
 
 struct RatingsOptions {
@@ -72,8 +73,9 @@ struct RatingsResult {
 // The fit of `results` under `options`. Throws RatingsFitError (engine) for
 // a group that cannot be fitted, the message naming the group, and
 // ResultsError when no result is before `until`.
-//   E0 2021-22 and 2022-23, until 2023-05-29, ξ 0.001, Dixon–Coles
-//     -> one group of 20 teams... and the full 760 matches, log L −1536.7380
+//   E0 2021-22 and 2022-23, until 2023-08-01, ξ 0.001, Dixon–Coles
+//     -> one group: 760 matches, 23 teams, log L −1536.7380
+//   two leagues that share no team, no --by -> groups component 1 and 2
 RatingsResult FitResults(std::span<const ResultRow> results, const RatingsOptions& options);
 
 // The same, starting each group from the group of the same key in

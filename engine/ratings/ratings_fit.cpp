@@ -229,6 +229,7 @@ Eigen::VectorXd NewtonStep(const Eigen::MatrixXd& minusHessian, const Eigen::Vec
 // at e^-12 goals a match has a likelihood that keeps rising as it goes out.
 constexpr double FiniteStrength = 12;
 constexpr int MaxIterations = 200;
+constexpr double StepTolerance = 1e-8;
 
 }  // namespace
 
@@ -281,12 +282,15 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
       for (int j = 0; j < n; ++j) minusH(i, j) = -full.hessian(free[i], free[j]);
     }
     fit.gradientNorm = g.cwiseAbs().maxCoeff();
-    if (fit.gradientNorm <= tolerance) {
+    const Eigen::VectorXd d = NewtonStep(minusH, g);
+    // Both: a gradient of zero to rounding, and a Newton step that would
+    // move no strength, which holds a team whose old matches weigh next to
+    // nothing (and so add next to nothing to the gradient) at its optimum too.
+    if (fit.gradientNorm <= tolerance && d.cwiseAbs().maxCoeff() <= StepTolerance) {
       fit.converged = true;
       break;
     }
     if (fit.iterations >= MaxIterations) break;
-    const Eigen::VectorXd d = NewtonStep(minusH, g);
     const double slope = g.dot(d);
     bool moved = false;
     for (double t = 1; t > 1e-12; t /= 2) {
