@@ -128,11 +128,13 @@ TeamPrior MeanOf(const std::vector<const TeamRating*>& sides, TeamPrior::Source 
 }
 
 // `firstDay` per team, in the order of group.teams (strongest first).
-TeamPrior PriorOf(const RatingsGroup& group, const std::vector<int>& firstDay) {
+TeamPrior PriorOf(const RatingsGroup& group, const std::vector<int>& firstDay, int until) {
   const int groupFirst = *std::min_element(firstDay.begin(), firstDay.end());
   std::vector<const TeamRating*> later;
-  for (std::size_t t = 0; t < group.teams.size(); ++t)
-    if (firstDay[t] > groupFirst + LaterSideDays) later.push_back(&group.teams[t]);
+  for (std::size_t t = 0; t < group.teams.size(); ++t) {
+    if (firstDay[t] > groupFirst + LaterSideDays && firstDay[t] >= until - RecentSideDays)
+      later.push_back(&group.teams[t]);
+  }
   if (!later.empty()) return MeanOf(later, TeamPrior::Source::LaterSides);
   std::vector<const TeamRating*> weakest;
   const std::size_t quarter = (group.teams.size() + 3) / 4;
@@ -205,7 +207,7 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   OrderTeams(group);
   std::vector<int> ordered;
   for (const TeamRating& t : group.teams) ordered.push_back(firstOf.at(t.name));
-  group.prior = PriorOf(group, ordered);
+  group.prior = PriorOf(group, ordered, until);
   return group;
 }
 

@@ -33,18 +33,21 @@ struct TeamRating {
 };
 
 // The strengths a team the fit never saw is priced with, and where they
-// come from: the mean of the sides that joined the group after its first
-// weeks (promoted sides, in a league), or, when no side did, the mean of the
-// weakest quarter of the group.
+// come from: the mean of the sides that joined the group lately (in a
+// league, the sides promoted in the last season), or, when no side did, the
+// mean of the weakest quarter of the group.
 struct TeamPrior {
   double attack = 0, defence = 0;
   enum class Source { LaterSides, WeakestQuarter } source = Source::LaterSides;
   int sides = 0;  // how many teams the mean is over
 };
 
-// A side joins a group "later" when its first match in the fit comes more
-// than this many days after the group's first match.
+// A side joined a group lately when its first match in the fit came more
+// than LaterSideDays after the group's first match and at most
+// RecentSideDays before `until`. Sides promoted long ago have since become
+// what they are, and say little of a side promoted now.
 constexpr int LaterSideDays = 60;
+constexpr int RecentSideDays = 400;
 
 struct RatingsGroup {
   // What the group is: {"league", "E0"} for --by league, then

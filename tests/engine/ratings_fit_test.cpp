@@ -156,6 +156,25 @@ TEST(FitRatings, ShiftingEveryStrengthChangesNoPrediction) {
   EXPECT_NEAR(again.strengths.rho, fit.strengths.rho, 1e-9);
 }
 
+// Team 5's matches weigh a millionth of the others', so its gradient is a
+// millionth too; started from the optimum of the rest, with team 5 away from
+// its own, the fit still takes it there: the next Newton step, not the
+// gradient alone, decides when it is done.
+TEST(FitRatings, TakesATeamOfLittleWeightToItsOptimumToo) {
+  std::vector<ResultMatch> matches = SmallLeague();
+  for (ResultMatch& m : matches) {
+    if (m.home == 5 || m.away == 5) m.weight *= 1e-6;
+  }
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  TeamStrengths start = fit.strengths;
+  start.attack[5] += 0.5;
+  start.defence[5] -= 0.5;
+  const RatingsFit again = FitRatings(matches, 6, ScoreModel::DixonColes, &start);
+  ASSERT_TRUE(again.converged);
+  EXPECT_NEAR(again.strengths.attack[5], fit.strengths.attack[5], 1e-6);
+  EXPECT_NEAR(again.strengths.defence[5], fit.strengths.defence[5], 1e-6);
+}
+
 TEST(FitRatings, KeepsEveryCorrectionAboveZero) {
   // Many 0-0 draws pull ρ down; a start with ρ outside the region where
   // every τ is above 0 begins from ρ = 0 instead.

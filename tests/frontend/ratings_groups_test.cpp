@@ -162,15 +162,16 @@ TEST(FitResults, ListsTheTeamsStrongestFirst) {
   }
 }
 
-// G joins 80 days after the group's first match: it is the prior of a team
-// the fit never saw. Without such a side the prior is the weakest quarter.
+// G joins 80 days after the group's first match and 320 days before the
+// fit's date: it is the prior of a team the fit never saw. Without such a
+// side the prior is the weakest quarter.
 TEST(FitResults, PricesAnUnseenTeamFromItsGroupsPrior) {
   std::vector<ResultRow> rows = League(Six, 100);
   for (int i = 0; i < 6; ++i) {
     rows.push_back({180 + 2 * i, "G", Six[i], i % 3, 1, "", 0});
     rows.push_back({181 + 2 * i, Six[i], "G", 2, i % 2, "", 0});
   }
-  const RatingsResult fit = FitResults(rows, Options(1000));
+  const RatingsResult fit = FitResults(rows, Options(500));
   const RatingsGroup& g = fit.groups[0];
   EXPECT_EQ(g.prior.source, TeamPrior::Source::LaterSides);
   EXPECT_EQ(g.prior.sides, 1);
@@ -184,6 +185,11 @@ TEST(FitResults, PricesAnUnseenTeamFromItsGroupsPrior) {
   EXPECT_NEAR(unseen.home, known.home, 1e-15);
   EXPECT_NEAR(unseen.away, known.away, 1e-15);
   EXPECT_EQ(PriorFlag(PriceFixture(fit, "X", "Y", "")), "both");
+
+  // Joined more than 400 days before the date, G says nothing of a side
+  // that joins now.
+  EXPECT_EQ(FitResults(rows, Options(580)).groups[0].prior.source, TeamPrior::Source::LaterSides);
+  EXPECT_EQ(FitResults(rows, Options(581)).groups[0].prior.source, TeamPrior::Source::WeakestQuarter);
 
   const RatingsGroup plain = FitResults(League(Six, 100), Options(1000)).groups[0];
   EXPECT_EQ(plain.prior.source, TeamPrior::Source::WeakestQuarter);
