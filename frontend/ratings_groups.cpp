@@ -1,10 +1,13 @@
 #include "frontend/ratings_groups.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -47,36 +50,58 @@ struct Components {
   void join(int a, int b) { parent[find(a)] = find(b); }
 };
 
-// One group to fit: its teams' names and its rows.
+// One group to fit: its teams' names, its rows, and each row's home and
+// away team as indexes into `teams`.
 struct Members {
   std::vector<std::string> teams;
   std::vector<std::size_t> rows;
+  std::vector<std::array<int, 2>> sides;
 };
 
-std::vector<Members> MembersOf(std::span<const ResultRow> results, const Split& split) {
-  std::map<std::string, int, std::less<>> team;
+// Each name looked up once per row: the teams of the split by first
+// appearance, and each row's two as indexes among them.
+struct SplitTeams {
   std::vector<std::string> names;
+  std::vector<std::array<int, 2>> sides;  // per row of the split
+};
+
+SplitTeams TeamsOf(std::span<const ResultRow> results, const Split& split) {
+  SplitTeams teams;
+  std::unordered_map<std::string_view, int> index;
   const auto indexOf = [&](const std::string& name) {
-    const auto [at, added] = team.try_emplace(name, static_cast<int>(names.size()));
-    if (added) names.push_back(name);
+    const auto [at, added] = index.try_emplace(name, static_cast<int>(teams.names.size()));
+    if (added) teams.names.push_back(name);
     return at->second;
   };
-  for (std::size_t row : split.rows) {
-    indexOf(results[row].home);
-    indexOf(results[row].away);
-  }
+  teams.sides.reserve(split.rows.size());
+  for (std::size_t row : split.rows) teams.sides.push_back({indexOf(results[row].home), indexOf(results[row].away)});
+  return teams;
+}
+
+std::vector<Members> MembersOf(std::span<const ResultRow> results, const Split& split) {
+  const SplitTeams teams = TeamsOf(results, split);
   Components components;
-  components.parent.resize(names.size());
+  components.parent.resize(teams.names.size());
   std::iota(components.parent.begin(), components.parent.end(), 0);
-  for (std::size_t row : split.rows) components.join(team.at(results[row].home), team.at(results[row].away));
-  std::map<int, std::size_t> groupOfRoot;
+  for (const auto& [h, a] : teams.sides) components.join(h, a);
+  // Groups by first appearance of their teams; each team's index in its group.
+  std::vector<int> groupOfRoot(teams.names.size(), -1), local(teams.names.size());
   std::vector<Members> groups;
-  for (int t = 0; t < static_cast<int>(names.size()); ++t) {
-    const auto [at, added] = groupOfRoot.try_emplace(components.find(t), groups.size());
-    if (added) groups.emplace_back();
-    groups[at->second].teams.push_back(names[t]);
+  for (std::size_t t = 0; t < teams.names.size(); ++t) {
+    int& group = groupOfRoot[static_cast<std::size_t>(components.find(static_cast<int>(t)))];
+    if (group < 0) {
+      group = static_cast<int>(groups.size());
+      groups.emplace_back();
+    }
+    local[t] = static_cast<int>(groups[group].teams.size());
+    groups[group].teams.push_back(teams.names[t]);
   }
-  for (std::size_t row : split.rows) groups[groupOfRoot.at(components.find(team.at(results[row].home)))].rows.push_back(row);
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    const auto [h, a] = teams.sides[i];
+    Members& group = groups[groupOfRoot[static_cast<std::size_t>(components.find(h))]];
+    group.rows.push_back(split.rows[i]);
+    group.sides.push_back({local[h], local[a]});
+  }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const Members& a, const Members& b) { return a.rows.size() > b.rows.size(); });
   return groups;
@@ -99,8 +124,9 @@ std::string KeyText(const std::vector<std::pair<std::string, std::string>>& key)
   return fmt::format("{}", fmt::join(parts, ", "));
 }
 
-// The group's teams strongest first, `strengths` put in the same order.
-void OrderTeams(RatingsGroup& group) {
+// The group's teams strongest first, `strengths` put in the same order;
+// the order, as the old position of each new one.
+std::vector<std::size_t> OrderTeams(RatingsGroup& group) {
   std::vector<std::size_t> order(group.teams.size());
   std::iota(order.begin(), order.end(), 0);
   const auto strength = [&](std::size_t t) { return group.teams[t].attack + group.teams[t].defence; };
@@ -114,6 +140,7 @@ void OrderTeams(RatingsGroup& group) {
   }
   group.teams = std::move(teams);
   group.strengths = std::move(s);
+  return order;
 }
 
 TeamPrior MeanOf(const std::vector<const TeamRating*>& sides, TeamPrior::Source source) {
@@ -170,13 +197,12 @@ TeamStrengths StartFrom(const RatingsGroup& previous, const std::vector<std::str
 
 RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members, const RatingsOptions& options,
                       int until, std::vector<std::pair<std::string, std::string>> key, const RatingsResult* previous) {
-  std::map<std::string, int, std::less<>> index;
-  for (std::size_t t = 0; t < members.teams.size(); ++t) index.emplace(members.teams[t], static_cast<int>(t));
   std::vector<ResultMatch> matches;
+  matches.reserve(members.rows.size());
   std::vector<int> played(members.teams.size(), 0), firstDay(members.teams.size(), until);
-  for (std::size_t row : members.rows) {
-    const ResultRow& r = results[row];
-    const int h = index.at(r.home), a = index.at(r.away);
+  for (std::size_t i = 0; i < members.rows.size(); ++i) {
+    const ResultRow& r = results[members.rows[i]];
+    const auto [h, a] = members.sides[i];
     matches.push_back({h, a, r.homeGoals, r.awayGoals, std::exp(-options.xi * (until - r.day))});
     for (int t : {h, a}) {
       ++played[t];
@@ -202,11 +228,8 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   group.converged = fit.converged;
   group.iterations = fit.iterations;
   // The first days follow the teams into their strongest-first order.
-  std::map<std::string, int> firstOf;
-  for (std::size_t t = 0; t < members.teams.size(); ++t) firstOf[members.teams[t]] = firstDay[t];
-  OrderTeams(group);
   std::vector<int> ordered;
-  for (const TeamRating& t : group.teams) ordered.push_back(firstOf.at(t.name));
+  for (std::size_t old : OrderTeams(group)) ordered.push_back(firstDay[old]);
   group.prior = PriorOf(group, ordered, until);
   return group;
 }

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -75,7 +76,15 @@ Tau TauOf(int x, int y, double lambda, double mu, double rho) {
   return t;
 }
 
-double LogFactorial(int k) { return std::lgamma(k + 1.0); }
+// log k!, from a table for the goals a match has.
+double LogFactorial(int k) {
+  static const std::array<double, 16> table = [] {
+    std::array<double, 16> t{};
+    for (int i = 1; i < 16; ++i) t[i] = t[i - 1] + std::log(static_cast<double>(i));
+    return t;
+  }();
+  return k < 16 ? table[k] : std::lgamma(k + 1.0);
+}
 
 // One match's log P(x, y), or −inf when its τ is not above 0.
 double MatchLogLikelihood(const ResultMatch& m, const TeamStrengths& s) {
