@@ -144,6 +144,10 @@ void Check(std::span<const ResultMatch> matches, int teamCount, ScoreModel model
   if (teamCount < 2)
     throw RatingsFitError(RatingsRefusal::TooFewTeams, "a group of " + std::to_string(teamCount) +
                                                            " team cannot be fitted: it needs two teams or more");
+  if (teamCount > MaxRatingsTeams)
+    throw RatingsFitError(RatingsRefusal::TooManyTeams, "a group of " + std::to_string(teamCount) +
+                                                            " teams is more than the " +
+                                                            std::to_string(MaxRatingsTeams) + " one fit takes");
   int counted = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
     const ResultMatch& m = matches[i];

@@ -209,6 +209,8 @@ TEST(FitRatings, RefusesWhatCannotBeFitted) {
   } rows[] = {
       {"one team", {}, 1, ScoreModel::Poisson, RatingsRefusal::TooFewTeams,
        "a group of 1 team cannot be fitted: it needs two teams or more"},
+      {"too many teams", {}, 1001, ScoreModel::Poisson, RatingsRefusal::TooManyTeams,
+       "a group of 1001 teams is more than the 1000 one fit takes"},
       {"too few matches", {{0, 1, 1, 0, 1}, {1, 0, 2, 2, 1}, {0, 1, 0, 0, 1}}, 2, ScoreModel::DixonColes,
        RatingsRefusal::TooFewMatches, "3 matches cannot fit 2 teams: it takes at least 5"},
       {"weight 0 does not count", {{0, 1, 1, 0, 1}, {1, 0, 2, 2, 1}, {0, 1, 0, 0, 1}, {1, 0, 3, 1, 0}}, 2,
