@@ -188,11 +188,17 @@ TeamStrengths NeutralStart(std::span<const ResultMatch> matches, int teamCount) 
   return s;
 }
 
+bool Finite(const TeamStrengths& s) {
+  const auto finite = [](double x) { return std::isfinite(x); };
+  return std::all_of(s.attack.begin(), s.attack.end(), finite) &&
+         std::all_of(s.defence.begin(), s.defence.end(), finite) && finite(s.homeAdvantage) && finite(s.rho);
+}
+
 TeamStrengths StartOf(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
                       const TeamStrengths* start) {
   TeamStrengths s = NeutralStart(matches, teamCount);
   if (start && static_cast<int>(start->attack.size()) == teamCount &&
-      static_cast<int>(start->defence.size()) == teamCount) {
+      static_cast<int>(start->defence.size()) == teamCount && Finite(*start)) {
     s = *start;
     if (model == ScoreModel::Poisson) s.rho = 0;
     // A start whose ρ leaves some τ at or below 0 begins from ρ = 0 instead.
@@ -226,16 +232,19 @@ void CentreAttack(TeamStrengths& s) {
 // The Newton direction for the free parameters: the solution of −H d = g,
 // with −H made positive definite by a growing multiple of the identity where
 // it is not (away from the optimum, where the τ terms can bend the surface).
+// A surface that no shift makes definite (which finite strengths never
+// give) gets the gradient itself, so the loop always ends.
 Eigen::VectorXd NewtonStep(const Eigen::MatrixXd& minusHessian, const Eigen::VectorXd& gradient) {
   Eigen::LLT<Eigen::MatrixXd> llt(minusHessian);
   if (llt.info() == Eigen::Success) return llt.solve(gradient);
   const double scale = std::max(minusHessian.diagonal().cwiseAbs().maxCoeff(), 1.0);
-  for (double shift = 1e-8 * scale;; shift *= 10) {
+  for (double shift = 1e-8 * scale; shift < 1e8 * scale; shift *= 10) {
     const Eigen::MatrixXd shifted =
         minusHessian + shift * Eigen::MatrixXd::Identity(minusHessian.rows(), minusHessian.cols());
     llt.compute(shifted);
     if (llt.info() == Eigen::Success) return llt.solve(gradient);
   }
+  return gradient / scale;
 }
 
 // How far out a strength may be and still count as a finite optimum: a team

@@ -72,7 +72,8 @@ class RatingsFitError : public std::runtime_error {
 
 // The maximum weighted likelihood strengths of `matches` among `teamCount`
 // teams, the mean attack 0. `start`, when given (a previous fit of the same
-// teams), is where Newton's method begins; any shift of it is fine. Throws
+// teams), is where Newton's method begins; any shift of it is fine, and one
+// of the wrong size or with a value that is not finite is not used. Throws
 // RatingsFitError for matches that cannot be fitted:
 //   1 team                              -> TooFewTeams   "a group of 1 team cannot be fitted: it needs two teams or more"
 //   1001 teams                          -> TooManyTeams  "a group of 1001 teams is more than the 1000 one fit takes"

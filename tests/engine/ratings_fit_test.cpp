@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,21 @@ TEST(FitRatings, TakesATeamOfLittleWeightToItsOptimumToo) {
   ASSERT_TRUE(again.converged);
   EXPECT_NEAR(again.strengths.attack[5], fit.strengths.attack[5], 1e-6);
   EXPECT_NEAR(again.strengths.defence[5], fit.strengths.defence[5], 1e-6);
+}
+
+TEST(FitRatings, LeavesAStartItCannotUse) {
+  const std::vector<ResultMatch> matches = SmallLeague();
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  const TeamStrengths starts[] = {
+      {std::vector<double>(6, std::nan("")), std::vector<double>(6, 0.0), 0, 0},
+      {std::vector<double>(3, 0.0), std::vector<double>(3, 0.0), 0, 0},
+      {std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), std::numeric_limits<double>::infinity(), 0},
+  };
+  for (const TeamStrengths& start : starts) {
+    const RatingsFit again = FitRatings(matches, 6, ScoreModel::DixonColes, &start);
+    ASSERT_TRUE(again.converged);
+    EXPECT_NEAR(again.logLikelihood, fit.logLikelihood, 1e-9);
+  }
 }
 
 TEST(FitRatings, KeepsEveryCorrectionAboveZero) {
