@@ -1,5 +1,6 @@
 #include "python/frame_ratings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <pybind11/numpy.h>
 
 #include "frontend/batch_rows.h"
+#include "frontend/market_columns.h"
 #include "frontend/ratings_fixtures.h"
 #include "frontend/ratings_output.h"
 #include "python/frame_cells.h"
@@ -71,6 +73,22 @@ py::array Texts(const std::vector<std::string>& values) {
   return py::module_::import("numpy").attr("array")(items, "dtype"_a = "object");
 }
 
+// A fixtures frame that already holds a column the result adds (a frame
+// price_fixtures returned) would give pandas two columns of one name.
+void RequireNoPriceColumns(py::handle fixtures, const RatingsRequest& request) {
+  CsvRecord names = {"exp_home", "exp_away", "prior", "prior_basis", "error"};
+  if (request.markets) {
+    for (std::string& name : MarketColumnNames(*request.markets)) names.push_back(std::move(name));
+  }
+  const CsvRecord header = FrameHeader(fixtures);
+  CsvRecord taken;
+  for (const std::string& name : names) {
+    if (std::find(header.begin(), header.end(), name) != header.end()) taken.push_back(name);
+  }
+  if (!taken.empty())
+    throw py::value_error("the fixtures already have the columns " + ColumnList(taken) + "; drop or rename them first");
+}
+
 }  // namespace
 
 py::object RatingsFrame(py::handle results, const RatingsRequest& request) {
@@ -80,6 +98,7 @@ py::object RatingsFrame(py::handle results, const RatingsRequest& request) {
 py::object PriceFixturesFrame(py::handle results, py::handle fixtures, const RatingsRequest& request) {
   const RatingsResult fit = FitOfFrame(results, request, "price_fixtures");
   RequireDataFrame(fixtures, "price_fixtures");
+  RequireNoPriceColumns(fixtures, request);
   std::vector<std::string> names = {"home_team", "away_team"};
   if (!request.fit.byColumn.empty()) names.push_back(request.fit.byColumn);
   const NarrowFrame frame = Narrow(fixtures, names, "the fixtures");

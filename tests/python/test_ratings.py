@@ -91,6 +91,9 @@ def test_price_fixtures_equal_the_cli(tmp_path):
     (lambda f: rara.ratings(f.head(3)), ValueError, "the results: 3 matches cannot fit"),
     (lambda f: rara.price_fixtures(f, pandas.DataFrame({"home": ["Ash"]})), ValueError,
      "the fixtures: no column 'home_team'"),
+    (lambda f: rara.price_fixtures(f, rara.price_fixtures(f, pandas.DataFrame({"home_team": ["Ash"],
+                                                                              "away_team": ["Oak"]}))),
+     ValueError, "the fixtures already have the columns exp_home, exp_away, prior, prior_basis, error;"),
 ])
 def test_bad_input_raises_with_the_cli_wording(call, exception, message):
     with pytest.raises(exception) as raised:
