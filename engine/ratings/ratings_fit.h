@@ -1,0 +1,103 @@
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/expectation_fit.h"
+#include "engine/market/model_grid.h"
+
+// Team strengths fitted from past results. A match of home team H and away
+// team A is scored on the Dixon–Coles grid with
+//   λ = exp(homeAdvantage + attack[H] − defence[A])   (home goals)
+//   μ = exp(attack[A] − defence[H])                     (away goals)
+// and correction ρ (0 for ScoreModel::Poisson). A higher defence concedes
+// fewer goals. Shifting every attack and every defence by one constant
+// changes no λ or μ, so the fit pins the mean attack at 0.
+//
+// The fit maximises Σ w · log P(x, y) over the matches by Newton's method on
+// the analytic gradient and Hessian (2·teams + 2 parameters, less the one
+// the mean attack fixes), with a line search that keeps every τ of every
+// match above 0. It stops when the gradient is zero to rounding, not after a
+// count of steps.
+
+// One past result. Teams are indexes 0..teamCount−1; the weight is the
+// match's share in the likelihood (1 for every match gives the plain fit).
+struct ResultMatch {
+  int home = 0, away = 0;
+  int homeGoals = 0, awayGoals = 0;
+  double weight = 1;
+};
+
+struct TeamStrengths {
+  std::vector<double> attack, defence;  // one per team
+  double homeAdvantage = 0;
+  double rho = 0;  // 0 for the Poisson model
+};
+
+struct RatingsFit {
+  TeamStrengths strengths;
+  // Σ w · log P(x, y) at the fit, with the full probabilities: the Poisson
+  // factorials and the τ correction included.
+  double logLikelihood = 0;
+  bool converged = false;   // the gradient reached zero to rounding
+  int iterations = 0;       // Newton steps taken
+  double gradientNorm = 0;  // largest |∂ log L / ∂θ| at the fit
+};
+
+// The most teams one fit takes. Its Hessian is dense: (2·teams + 2)²
+// doubles, solved in about (2·teams + 2)³ / 3 steps each iteration. A league
+// has 20 teams; a group of tens of thousands (a file of one-off matches
+// chained together) is no league, and would not fit in memory.
+constexpr int MaxRatingsTeams = 1000;
+
+// Why a set of matches cannot be fitted.
+enum class RatingsRefusal {
+  TooFewTeams,    // fewer than two teams
+  TooManyTeams,   // more than MaxRatingsTeams, whose dense Hessian would not fit in memory or time
+  TooFewMatches,  // fewer matches of positive weight than free parameters
+  BadMatch,       // a team index out of range, a team playing itself, goals below 0, a weight not finite or below 0
+};
+
+class RatingsFitError : public std::runtime_error {
+ public:
+  RatingsFitError(RatingsRefusal refusal, const std::string& message)
+      : std::runtime_error(message), m_refusal(refusal) {}
+  RatingsRefusal refusal() const noexcept { return m_refusal; }
+
+ private:
+  RatingsRefusal m_refusal;
+};
+
+// The maximum weighted likelihood strengths of `matches` among `teamCount`
+// teams, the mean attack 0. `start`, when given (a previous fit of the same
+// teams), is where Newton's method begins; any shift of it is fine, and one
+// of the wrong size or with a value that is not finite is not used. Throws
+// RatingsFitError for matches that cannot be fitted:
+//   1 team                              -> TooFewTeams   "a group of 1 team cannot be fitted: it needs two teams or more"
+//   1001 teams                          -> TooManyTeams  "a group of 1001 teams is more than the 1000 one fit takes"
+//   2 teams, 3 matches, Dixon–Coles     -> TooFewMatches "3 matches cannot fit 2 teams: it takes at least 5"
+//   {home 0, away 0, ...}               -> BadMatch      "match 1: team 0 plays itself"
+// A team that never scores (or never concedes) has no finite optimum: the
+// fit then stops with converged false, its attack (or defence) far out.
+RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
+                      const TeamStrengths* start = nullptr);
+
+// The goal expectations (λ home, μ away) of home team `home` against away
+// team `away`.
+//   attack {0.2, −0.2}, defence {0.1, −0.1}, homeAdvantage 0.3, (0, 1)
+//     -> λ = exp(0.3 + 0.2 + 0.1) = e^0.6, μ = exp(−0.2 − 0.1) = e^-0.3
+GoalExpectations ExpectationsOf(const TeamStrengths& strengths, int home, int away);
+
+// The score grid of a fixture: DixonColesGrid(λ, μ, ρ), so every market
+// prices as it does for the market model.
+ModelGrid FixtureGrid(const TeamStrengths& strengths, int home, int away);
+
+// Σ w · log P(x, y) of `matches` under `strengths` (full probabilities);
+// −inf when some τ ≤ 0.
+double RatingsLogLikelihood(std::span<const ResultMatch> matches, const TeamStrengths& strengths);
+
+// ∂ log L / ∂θ for θ = (attack[0..n−1], defence[0..n−1], homeAdvantage, ρ),
+// with no constraint applied: at the fit every entry is 0 to rounding.
+std::vector<double> RatingsGradient(std::span<const ResultMatch> matches, const TeamStrengths& strengths);

@@ -1,0 +1,119 @@
+#include "frontend/ratings_results.h"
+
+#include <chrono>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "frontend/batch_rows.h"
+#include "frontend/cells.h"
+#include "frontend/printable.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The digits of text[from, from + count) as a number, or −1.
+int DigitsAt(std::string_view text, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+struct ResultColumns {
+  std::size_t date, home, away, homeGoals, awayGoals;
+  std::optional<std::size_t> by;
+};
+
+ResultColumns ColumnsOf(const CsvRecord& header, std::string_view byColumn) {
+  std::string problem;
+  const auto need = [&](std::string_view name) {
+    const auto column = RequiredColumn(header, name, problem);
+    if (!column) throw ResultsError(problem);
+    return *column;
+  };
+  ResultColumns c{need("date"), need("home_team"), need("away_team"), need("home_goals"), need("away_goals"), {}};
+  if (!byColumn.empty()) c.by = need(byColumn);
+  return c;
+}
+
+[[noreturn]] void Refuse(long long row, const CsvRecord& header, std::size_t column, const std::string& what) {
+  throw ResultsError(fmt::format("row {}, column '{}': {}", row, Printable(Trimmed(header[column])), what));
+}
+
+std::string TeamOf(const CsvRecord& record, const CsvRecord& header, std::size_t column, long long row) {
+  const std::string_view name = Trimmed(record[column]);
+  if (name.empty()) Refuse(row, header, column, "no team");
+  return std::string(name);
+}
+
+int GoalsOf(const CsvRecord& record, const CsvRecord& header, std::size_t column, long long row) {
+  try {
+    return GoalsOfText(record[column]);
+  } catch (const CellRefusal&) {
+    Refuse(row, header, column, fmt::format("'{}' is not a number of goals", Printable(record[column], 40)));
+  }
+}
+
+ResultRow ResultOf(const CsvRecord& record, const CsvRecord& header, const ResultColumns& c, long long row) {
+  if (record.size() != header.size())
+    throw ResultsError(fmt::format("row {} has {} fields where the header has {}", row, record.size(), header.size()));
+  ResultRow r;
+  r.row = row;
+  const auto day = DayOfDate(record[c.date]);
+  if (!day) Refuse(row, header, c.date, fmt::format("'{}' is not a date (YYYY-MM-DD)", Printable(record[c.date], 40)));
+  r.day = *day;
+  r.home = TeamOf(record, header, c.home, row);
+  r.away = TeamOf(record, header, c.away, row);
+  if (r.home == r.away) Refuse(row, header, c.away, fmt::format("'{}' plays itself", Printable(r.away, 40)));
+  r.homeGoals = GoalsOf(record, header, c.homeGoals, row);
+  r.awayGoals = GoalsOf(record, header, c.awayGoals, row);
+  if (c.by) r.group = std::string(Trimmed(record[*c.by]));
+  return r;
+}
+
+}  // namespace
+
+std::optional<int> DayOfDate(std::string_view text) {
+  text = Trimmed(text);
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const int year = DigitsAt(text, 0, 4), month = DigitsAt(text, 5, 2), day = DigitsAt(text, 8, 2);
+  if (year < 0 || month < 0 || day < 0) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return std::nullopt;
+  return static_cast<int>(std::chrono::sys_days(date).time_since_epoch().count());
+}
+
+std::string DateOfDay(int day) {
+  const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
+  return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                     static_cast<unsigned>(date.day()));
+}
+
+std::vector<ResultRow> ResultsOfRecords(const CsvRecord& header, std::span<const CsvRecord> records,
+                                        std::string_view byColumn) {
+  const ResultColumns columns = ColumnsOf(header, byColumn);
+  std::vector<ResultRow> results;
+  results.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    results.push_back(ResultOf(records[i], header, columns, static_cast<long long>(i) + 1));
+  return results;
+}
+
+std::vector<ResultRow> ReadResults(CsvReader& reader, std::string_view byColumn) {
+  CsvRecord header;
+  if (!reader.next(header)) throw ResultsError("the file is empty");
+  const ResultColumns columns = ColumnsOf(header, byColumn);
+  std::vector<ResultRow> results;
+  CsvRecord record;
+  for (long long row = 1; reader.next(record); ++row) results.push_back(ResultOf(record, header, columns, row));
+  return results;
+}
