@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/market_options.h"
 #include "frontend/value_writer.h"
 
@@ -9,3 +11,4 @@
 // and a price a side cannot win is null. The README's "Markets" section
 // shows the shape.
 void WriteMarkets(ValueWriter& out, const MatchMarkets& markets);
+nlohmann::ordered_json MarketsJson(const MatchMarkets& markets);
