@@ -16,6 +16,7 @@ Usage:
   rara-cli [OPTIONS] --batch FILE|-     every row of a CSV file, or of standard input
   rara-cli backtest [OPTIONS] FILE|-    check a method against results and markets
                                         (rara-cli backtest --help)
+  rara-cli odds [OPTIONS] VALUE         a price in every format (rara-cli odds --help)
 )";
 
 constexpr const char* Footer = R"(Examples:

@@ -42,7 +42,7 @@ std::string ColumnName(const CsvRecord& header, std::size_t column) {
 // the --ou-line every row shares when no column holds it.
 std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& header,
                                    const std::vector<std::size_t>& columns, const std::string& sharedLine,
-                                   LineKind kind) {
+                                   LineKind kind, OddsFormat format) {
   if (columns.empty()) return std::nullopt;
   const bool ownLine = columns.size() == 3;
   const std::size_t first = ownLine ? 1 : 0;
@@ -51,7 +51,7 @@ std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& hea
   const std::string_view texts[3] = {ownLine ? std::string_view(record[columns[0]]) : sharedLine, prices[0], prices[1]};
   const std::string names[3] = {ownLine ? ColumnName(header, columns[0]) : "--ou-line",
                                 ColumnName(header, columns[first]), ColumnName(header, columns[first + 1])};
-  return QuoteOfTexts(texts, names, kind);
+  return QuoteOfTexts(texts, names, kind, format);
 }
 
 // The row as the backtest reads it, or why it is no match of the backtest;
@@ -61,10 +61,16 @@ std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const CsvRecord& hea
 //   goals "1.0", " 2" -> 1 and 2
 //   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
 std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout,
-                                                  const std::string& ouLine) {
+                                                  const std::string& ouLine, OddsFormat format) {
   BacktestInput input;
   input.key = KeyOf(record, layout);
-  for (int i = 0; i < 3; ++i) input.odds[i] = record[layout.odds[i]];
+  for (int i = 0; i < 3; ++i) {
+    try {
+      input.odds[i] = DecimalPriceText(record[layout.odds[i]], format);
+    } catch (const CellRefusal& refusal) {
+      return fmt::format("{}: {}", ColumnName(layout.header, layout.odds[i]), refusal.what());
+    }
+  }
   try {
     std::array<int, 2> goals{};
     for (int i = 0; i < 2; ++i) {
@@ -77,8 +83,8 @@ std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const 
       }
     }
     input.goals = goals;
-    input.handicap = QuoteOf(record, layout.header, layout.handicap, ouLine, LineKind::Handicap);
-    input.total = QuoteOf(record, layout.header, layout.total, ouLine, LineKind::Total);
+    input.handicap = QuoteOf(record, layout.header, layout.handicap, ouLine, LineKind::Handicap, format);
+    input.total = QuoteOf(record, layout.header, layout.total, ouLine, LineKind::Total, format);
   } catch (const CellRefusal& refusal) {
     return std::string(refusal.what());
   }
@@ -121,7 +127,7 @@ MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& la
                    fmt::format("the row has {} fields where the header has {}", record.size(), layout.width));
   }
   try {
-    auto input = InputOf(record, layout, options.ouLine);
+    auto input = InputOf(record, layout, options.ouLine, options.oddsFormat);
     if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
     const MarketScoring* scoring = options.scoring ? &*options.scoring : nullptr;
     return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring);

@@ -29,7 +29,7 @@ std::optional<QuotePositions> Positions(const CsvRecord& header, const QuoteColu
 }
 
 std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                   LineKind kind) {
+                                   LineKind kind, OddsFormat format) {
   if (!positions) return std::nullopt;
   const std::string& home = record[positions->home];
   const std::string& away = record[positions->away];
@@ -39,10 +39,10 @@ std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<
     if (home.empty() && away.empty()) return std::nullopt;
     const std::string line = FloatText(positions->fixedLine);
     const std::string_view texts[3] = {line, home, away};
-    return QuoteOfTexts(texts, positions->names, kind);
+    return QuoteOfTexts(texts, positions->names, kind, format);
   }
   const std::string_view texts[3] = {record[*positions->line], home, away};
-  return QuoteOfTexts(texts, positions->names, kind);
+  return QuoteOfTexts(texts, positions->names, kind, format);
 }
 
 }  // namespace
@@ -50,6 +50,7 @@ std::optional<TwoWayQuote> QuoteOf(const CsvRecord& record, const std::optional<
 std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const ModelOptions& options,
                                             std::string& problem) {
   QuoteLayout layout;
+  layout.oddsFormat = options.oddsFormat;
   if (options.totalColumns) {
     layout.total = Positions(header, *options.totalColumns, problem);
     if (!layout.total) return std::nullopt;
@@ -62,5 +63,6 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 }
 
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOf(record, layout.total, LineKind::Total), QuoteOf(record, layout.handicap, LineKind::Handicap)};
+  return {QuoteOf(record, layout.total, LineKind::Total, layout.oddsFormat),
+          QuoteOf(record, layout.handicap, LineKind::Handicap, layout.oddsFormat)};
 }

@@ -22,6 +22,7 @@ struct QuotePositions {
 
 struct QuoteLayout {
   std::optional<QuotePositions> total, handicap;
+  OddsFormat oddsFormat = OddsFormat::Decimal;  // how the prices are written
 };
 
 // Finds the columns --ou-columns and --ah-columns name, as the odds columns

@@ -267,19 +267,35 @@ std::string DecimalPriceText(std::string_view text, OddsFormat format) {
   return ExactText(DecimalOf(text, format));
 }
 
+std::string PriceTextIn(std::string_view text, OddsFormat from, OddsFormat to) {
+  const Rational value = ValueIn(DecimalOf(text, from), to);
+  return to == OddsFormat::Fractional ? FractionText(value) : ExactText(value);
+}
+
+std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to) {
+  const Rational value = ValueIn(DecimalOf(text, from), to);
+  if (to == OddsFormat::Fractional) return FractionText(value);
+  const std::string shown = RoundedText(value, 6);
+  return to == OddsFormat::American && value.num > 0 ? "+" + shown : shown;
+}
+
 std::string PriceTextIn(std::string_view decimalText, OddsFormat format) {
-  const Rational value = ValueIn(DecimalOf(decimalText, OddsFormat::Decimal), format);
-  return format == OddsFormat::Fractional ? FractionText(value) : ExactText(value);
+  return PriceTextIn(decimalText, OddsFormat::Decimal, format);
 }
 
 std::string ShownPriceIn(std::string_view decimalText, OddsFormat format) {
-  const Rational d = DecimalOf(decimalText, OddsFormat::Decimal);
-  const Rational value = ValueIn(d, format);
-  if (format == OddsFormat::Fractional) return FractionText(value);
-  const std::string text = RoundedText(value, 6);
-  return format == OddsFormat::American && value.num > 0 ? "+" + text : text;
+  return ShownPriceIn(decimalText, OddsFormat::Decimal, format);
 }
 
-std::string ShownProbability(std::string_view decimalText) {
-  return RoundedText(Whole(1) / DecimalOf(decimalText, OddsFormat::Decimal), 6);
+std::string ShownProbability(std::string_view text, OddsFormat from) {
+  return RoundedText(Whole(1) / DecimalOf(text, from), 6);
+}
+
+std::string ShownPriceText(std::string_view decimalText, OddsFormat format) {
+  if (format == OddsFormat::Decimal) return std::string(decimalText);
+  try {
+    return ShownPriceIn(decimalText, format);
+  } catch (const CellRefusal&) {
+    return std::string(decimalText);
+  }
 }

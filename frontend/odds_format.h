@@ -59,7 +59,20 @@ std::string PriceTextIn(std::string_view decimalText, OddsFormat format);
 //   "2.5": American -> "+150"   "1.909090909": Malay -> "0.909091"   "2.19": Malay -> "-0.840336"
 std::string ShownPriceIn(std::string_view decimalText, OddsFormat format);
 
-// The probability a decimal price implies, 1/d, for people: six
+// The same from a price written in `from`, worked on its exact value, so
+// that American -110 is 10/11 as a fraction, not a fraction of 1.90909...
+// Throws CellRefusal as DecimalPriceText does (a decimal price: above 1).
+//   "-110", American -> Fractional: "10/11"   Malay: "0.909091" (shown)
+std::string PriceTextIn(std::string_view text, OddsFormat from, OddsFormat to);
+std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to);
+
+// The probability a price written in `from` implies, 1/d, for people: six
 // significant digits. Throws CellRefusal as PriceTextIn does.
-//   "1.8" -> "0.555556"   "4" -> "0.25"
-std::string ShownProbability(std::string_view decimalText);
+//   "1.8" -> "0.555556"   "4" -> "0.25"   American "-110" -> "0.52381"
+std::string ShownProbability(std::string_view text, OddsFormat from = OddsFormat::Decimal);
+
+// An output's price for people: ShownPriceIn, or the text as it is when the
+// format is decimal or the text is no decimal price above 1 (a price the
+// report could not make).
+//   "1.8", American -> "-125"   "1.8", Decimal -> "1.8"   "-", Malay -> "-"
+std::string ShownPriceText(std::string_view decimalText, OddsFormat format);

@@ -21,7 +21,7 @@
 // options of the command they stand for: convert one match, convert_frame
 // a batch, backtest the backtest.
 namespace Commands {
-constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4;
+constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4, Odds = 16;
 constexpr unsigned Conversion = OneMatch | Batch, All = OneMatch | Batch | Backtest;
 }  // namespace Commands
 
@@ -99,7 +99,10 @@ class OptionTexts {
   double line(std::string_view flag) const;
   std::string choice(std::string_view flag) const;
   std::vector<std::string> names(std::string_view flag) const;
+  // A quote's prices are written in --odds-format, its line is a line.
   TwoWayQuote quote(std::string_view flag) const;
+  // --odds-format or --price-format as a format.
+  OddsFormat oddsFormat(std::string_view flag) const;
   // Each line of the list read by the one cell rule, as a `kind` line.
   //   "--total-lines" "2,2.25,2/2.5" -> {2, 2.25, 2.25}
   //   "--total-lines" "2,,3" -> throws "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"
