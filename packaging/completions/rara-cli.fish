@@ -3,15 +3,19 @@
 # Every option rara-cli --help lists belongs here under the condition
 # $main, and every one rara-cli backtest --help lists under $backtest (a
 # packaging test checks).
-set -l main 'not __fish_seen_subcommand_from backtest'
+set -l main 'not __fish_seen_subcommand_from backtest odds'
 set -l backtest '__fish_seen_subcommand_from backtest'
+set -l odds '__fish_seen_subcommand_from odds'
 
 complete -c rara-cli -n '__fish_use_subcommand' -f -a backtest -d 'How the prices would have done against results and markets'
+complete -c rara-cli -n '__fish_use_subcommand' -f -a odds -d 'A price in every format'
 
 complete -c rara-cli -n $main -s h -l help -d 'Print the usage and the options'
 complete -c rara-cli -n $main -s V -l version -d 'Print the version'
 complete -c rara-cli -n $main -s p -l precision -x -a '3 4 5 6 7' -d 'Last refinement level of the fit'
 complete -c rara-cli -n $main -s w -l water -x -d 'Total water the reported prices add up to'
+complete -c rara-cli -n $main -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the odds and quote prices are written'
+complete -c rara-cli -n $main -l price-format -x -a 'decimal hongkong malay indonesian american fractional' -d "The text output's prices in this format"
 complete -c rara-cli -n $main -l format -x -a 'text json csv jsonl' -d 'How the results are written'
 complete -c rara-cli -n $main -l detail -d 'Also the fit level by level and every ranked line'
 complete -c rara-cli -n $main -l batch -r -F -d 'Convert every row of a CSV file, - for standard input'
@@ -44,6 +48,7 @@ complete -c rara-cli -n $backtest -l by -x -d 'Figures also per value of these c
 complete -c rara-cli -n $backtest -l edge -x -d 'Bet a side whose price beats the fair price by more than this'
 complete -c rara-cli -n $backtest -s p -l precision -x -a '3 4 5 6 7' -d 'Last refinement level of the fit'
 complete -c rara-cli -n $backtest -s w -l water -x -d 'Total water of the runs'
+complete -c rara-cli -n $backtest -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the prices of the file are written'
 complete -c rara-cli -n $backtest -l margin -x -a 'proportional additive power odds-ratio shin' -d 'Price with the market model, removing margins by'
 complete -c rara-cli -n $backtest -l model -x -a 'poisson dixon-coles' -d 'Price with the market model on these scores'
 complete -c rara-cli -n $backtest -l rho -x -d 'Fixed Dixon-Coles rho'
@@ -56,3 +61,6 @@ complete -c rara-cli -n $backtest -l markets -x -a 'all match double_chance draw
 complete -c rara-cli -n $backtest -l total-lines -x -d "The totals' lines to score"
 complete -c rara-cli -n $backtest -l no-progress -d 'No progress bar on the terminal'
 complete -c rara-cli -n $backtest -s q -l quiet -d 'No progress bar and no summary of skipped rows'
+
+complete -c rara-cli -n $odds -s h -l help -d 'Print the usage and the options of odds'
+complete -c rara-cli -n $odds -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the price is written'
