@@ -10,6 +10,7 @@
 #include "frontend/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
+#include "python/odds_conversion.h"
 #include "python/python_json.h"
 #include "python/python_numbers.h"
 #include "python/python_options.h"
@@ -24,11 +25,16 @@ constexpr const char* ModuleDoc = R"(Asian handicap and over/under prices from 1
 convert(home, draw, away)   one match, as the dict rara-cli --format json prints
 convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
 backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+odds(values, from, to)      prices converted between odds formats: a number, a list or a Series
 
 convert and convert_frame also price the markets of each run's score grid
 (markets="all" or names; total_lines, handicap_lines, team_total_lines, and
 correct_scores for a frame), as rara-cli's --markets and its line options;
 convert_frame appends them as the batch's market columns.
+
+odds_format (decimal, hongkong, malay, indonesian, american or fractional)
+says how the prices given are written, as rara-cli's --odds-format: the odds,
+the quotes' prices and a frame's price columns. Results are always decimal.
 )";
 
 constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
@@ -175,4 +181,5 @@ PYBIND11_MODULE(_rara, module) {
              "precision"_a = MinPrecision, "water"_a = water);
   module.def("backtest", &BacktestWith, BacktestDoc, "df"_a, "columns"_a = py::make_tuple("home", "draw", "away"),
              py::kw_only(), "jobs"_a = py::none());
+  module.def("odds", &OddsOf, OddsDoc, "values"_a, "from_format"_a = "decimal", "to_format"_a = "decimal");
 }

@@ -17,7 +17,7 @@ imports for itself.
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["convert", "convert_frame", "backtest"]
+__all__ = ["convert", "convert_frame", "backtest", "odds"]
 
 # An odds or water value: a text read as rara-cli reads it, or a number.
 Number = str | int | float
@@ -61,3 +61,8 @@ def convert_frame(df: pandas.DataFrame, columns: Columns = ("home", "draw", "awa
 def backtest(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
              **options: Any) -> dict[str, Any]:
     return _rara.backtest(df, columns, jobs=jobs, **options)
+
+
+@_documented_by(_rara.odds)
+def odds(values: Any, from_format: str = "decimal", to_format: str = "decimal") -> Any:
+    return _rara.odds(values, from_format, to_format)
