@@ -11,6 +11,7 @@
 #include "cli/table_options.h"
 #include "frontend/cells.h"
 #include "frontend/option_table.h"
+#include "frontend/printable.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ ExitStatus OddsCommand(int argc, const char* const* argv) {
     fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
     return ExitStatus::Usage;
   } catch (const CellRefusal& refusal) {
-    return Complain(refusal.what());
+    return Complain(Printable(refusal.what()));
   }
   return PrintMessage(out.str());
 }
