@@ -215,4 +215,15 @@ TEST(OddsFormat, WordsNameTheFormatsInOrder) {
   EXPECT_THROW(OddsFormatOfWord("european"), std::invalid_argument);
 }
 
+// What an output prints: the format's text, or the text as it was where
+// there is no price to convert.
+TEST(OddsFormat, AnOutputsPriceFallsBackToItsTextWhereThereIsNoPrice) {
+  EXPECT_EQ(ShownPriceText("1.8", OddsFormat::American), "-125");
+  EXPECT_EQ(ShownPriceText("1.8", OddsFormat::Decimal), "1.8");
+  EXPECT_EQ(ShownPriceText("1.80", OddsFormat::Decimal), "1.80");
+  EXPECT_EQ(ShownPriceText("-", OddsFormat::Malay), "-");
+  EXPECT_EQ(ShownPriceText("1", OddsFormat::Malay), "1");
+  EXPECT_EQ(ShownPriceText("inf", OddsFormat::HongKong), "inf");
+}
+
 }  // namespace
