@@ -263,7 +263,9 @@ OddsFormat OddsFormatOfWord(std::string_view word) {
 }
 
 std::string DecimalPriceText(std::string_view text, OddsFormat format) {
-  if (format == OddsFormat::Decimal) return std::string(text);
+  // An empty cell is a missing price in every format, for its reader to
+  // judge as it judges a missing decimal one.
+  if (format == OddsFormat::Decimal || text.empty()) return std::string(text);
   return ExactText(DecimalOf(text, format));
 }
 

@@ -32,15 +32,16 @@ std::string_view OddsFormatWord(OddsFormat format);
 OddsFormat OddsFormatOfWord(std::string_view word);
 
 // The decimal text of a price written in `format`, for the engine and the
-// cell rule to read as they read a typed decimal price. A decimal price is
-// given back as it is, unread, so that its reader checks it as it always
-// has. Any other is read by the window's number rule (a fraction: its two
+// cell rule to read as they read a typed decimal price. A decimal price,
+// and an empty text (a missing price) in any format, is given back as it
+// is, unread, so that its reader checks it as it always has. Any other is
+// read by the window's number rule (a fraction: its two
 // numbers) and throws CellRefusal naming the format and the text when it is
 // no price of that format.
 //   HongKong "0.95" -> "1.95"      Malay "-0.5" -> "3"      Malay "0.8" -> "1.8"
 //   Indonesian "-1.25" -> "1.8"    American "-125" -> "1.8" American "+150" -> "2.5"
 //   Fractional "4/5" -> "1.8"      Fractional "evens" -> "2"
-//   American "-110" -> "1.9090909090909090909"   Decimal " 1.9x" -> " 1.9x"
+//   American "-110" -> "1.9090909090909090909"   Decimal " 1.9x" -> " 1.9x"   Malay "" -> ""
 //   Malay "1.5" "0"  Indonesian "0.5"  American "50"  Fractional "5/0" "5:2"  HongKong "x" -> CellRefusal
 std::string DecimalPriceText(std::string_view text, OddsFormat format);
 

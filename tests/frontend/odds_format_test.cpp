@@ -44,6 +44,9 @@ TEST(OddsFormat, ReadsEachFormatAsTheDecimalTextItStandsFor) {
       {F::Fractional, " Evens", "2"},
       {F::Fractional, "8/10", "1.8"},
       {F::Fractional, "2.5/2", "2.25"},
+      // A missing price stays missing, for its reader to judge.
+      {F::HongKong, "", ""},
+      {F::Fractional, "", ""},
       // A decimal price is handed on unread, whatever it is.
       {F::Decimal, " 1.9x", " 1.9x"},
       {F::Decimal, "1.95", "1.95"},
@@ -155,7 +158,7 @@ TEST(OddsFormat, ProbabilityIsOneOverTheDecimalPrice) {
 TEST(OddsFormat, RefusalsNameTheFormatAndTheValue) {
   const ReadRow rows[] = {
       {F::HongKong, "x", "'x' is not a Hong Kong price such as 0.95"},
-      {F::HongKong, "", "'' is not a Hong Kong price such as 0.95"},
+      {F::HongKong, " ", "' ' is not a Hong Kong price such as 0.95"},
       {F::HongKong, "0", "'0' is not a Hong Kong price above 0"},
       {F::HongKong, "-0.5", "'-0.5' is not a Hong Kong price above 0"},
       {F::Malay, "0", "'0' is not a Malay price from -1 to 1 (not 0)"},
