@@ -1,6 +1,9 @@
 #include "frontend/odds_format.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <iterator>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -49,9 +52,22 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The power of ten after the mantissa, from the text after "e": "1E",
+// "1E+" and "1E-" have no digits and a power of 0.
+std::optional<long> PowerOf(std::string_view power) {
+  if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+  if (power.empty() || power == "-") return 0;
+  long shift = 0;
+  const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), shift);
+  if (error != std::errc()) return std::nullopt;
+  return shift;
+}
+
 // The exact value of a number by the window's rule (StrictFloat's), or
 // nothing. StrictFloat has checked the form, so the digits are read here
-// without checks of their own; its range bounds the exponent.
+// without checks of their own; as the value it read is neither 0 nor
+// beyond the extended range, the power of ten left once the digits are
+// stripped of their zeros is within some five thousand.
 std::optional<Rational> ExactNumber(std::string_view text) {
   Extended value = 0;
   try {
@@ -65,28 +81,18 @@ std::optional<Rational> ExactNumber(std::string_view text) {
   if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
   const std::size_t mark = std::min(text.find_first_of("eE"), text.size());
   const std::string_view mantissa = text.substr(0, mark);
+  const auto power = PowerOf(text.substr(std::min(mark + 1, text.size())));
+  if (!power) return std::nullopt;
   std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
-  }
+  std::copy_if(mantissa.begin(), mantissa.end(), std::back_inserter(digits), [](char c) { return c != '.'; });
   const std::size_t point = mantissa.find('.');
-  long exponent = point == std::string_view::npos ? 0 : -static_cast<long>(mantissa.size() - point - 1);
-  // "1E", "1E+" and "1E-" have no exponent digits: the power is 0.
-  std::string_view power = text.substr(std::min(mark + 1, text.size()));
-  if (!power.empty() && power.front() == '+') power.remove_prefix(1);
-  if (!power.empty() && power != "-") {
-    long shift = 0;
-    const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), shift);
-    if (error != std::errc() || shift < -6000 || shift > 6000) return std::nullopt;
-    exponent += shift;
-  }
+  long exponent = *power - (point == std::string_view::npos ? 0 : static_cast<long>(mantissa.size() - point - 1));
   digits.erase(0, digits.find_first_not_of('0'));
   const std::size_t last = digits.find_last_not_of('0');
   exponent += static_cast<long>(digits.size() - last - 1);
   digits.erase(last + 1);
   if (digits.size() > MostDigits) return std::nullopt;
-  Int num(digits);
-  if (negative) num = -num;
+  const Int num = negative ? Int(-Int(digits)) : Int(digits);
   return exponent >= 0 ? Rational{num * TenTo(static_cast<std::size_t>(exponent)), 1}
                        : Reduced(num, TenTo(static_cast<std::size_t>(-exponent)));
 }
