@@ -57,7 +57,7 @@ class RaraFormatter : public CLI::Formatter {
 };
 
 void DefineOptions(CLI::App& app, std::vector<std::string>& odds, OptionTexts& texts) {
-  app.add_option("odds", odds, "the home, draw and away European odds of one match")->type_name("HOME DRAW AWAY");
+  app.add_option("odds", odds, "the home, draw and away odds of one match, written in --odds-format")->type_name("HOME DRAW AWAY");
   DefineTableOptions(app, Commands::Conversion, texts);
   app.set_version_flag("-V,--version", "rara-cli 0.1");
   app.formatter(std::make_shared<RaraFormatter>());
