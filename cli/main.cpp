@@ -15,6 +15,7 @@
 #include "cli/exit_status.h"
 #include "cli/input_file.h"
 #include "cli/interruption.h"
+#include "cli/odds_command.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/ratings_command.h"
@@ -37,7 +38,7 @@ ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption
   if (options.format == OutputFormat::Json) {
     out << MatchJsonText(run, options.detail) << '\n';
   } else {
-    WriteText(run, options.detail, out);
+    WriteText(run, options.detail, out, options.priceFormat);
   }
   output.flush();
   if (run.completed()) return ExitStatus::Success;
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   IgnoreClosedPipes();
   if (argc > 1 && std::strcmp(argv[1], "backtest") == 0) return static_cast<int>(BacktestCommand(argc - 1, argv + 1));
   if (argc > 1 && std::strcmp(argv[1], "ratings") == 0) return static_cast<int>(RatingsCommand(argc - 1, argv + 1));
+  if (argc > 1 && std::strcmp(argv[1], "odds") == 0) return static_cast<int>(OddsCommand(argc - 1, argv + 1));
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, options, message)) {

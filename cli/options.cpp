@@ -18,6 +18,7 @@ Usage:
                                         (rara-cli backtest --help)
   rara-cli ratings [OPTIONS] FILE|-     team strengths fitted from results, and
                                         fixtures priced from them (rara-cli ratings --help)
+  rara-cli odds [OPTIONS] VALUE         a price in every format (rara-cli odds --help)
 )";
 
 constexpr const char* Footer = R"(Examples:
@@ -58,7 +59,7 @@ class RaraFormatter : public CLI::Formatter {
 };
 
 void DefineOptions(CLI::App& app, std::vector<std::string>& odds, OptionTexts& texts) {
-  app.add_option("odds", odds, "the home, draw and away European odds of one match")->type_name("HOME DRAW AWAY");
+  app.add_option("odds", odds, "the home, draw and away odds of one match, written in --odds-format")->type_name("HOME DRAW AWAY");
   DefineTableOptions(app, Commands::Conversion, texts);
   app.set_version_flag("-V,--version", "rara-cli 0.1");
   app.formatter(std::make_shared<RaraFormatter>());

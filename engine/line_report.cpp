@@ -40,15 +40,16 @@ int SmallestSum(const PriceTable& prices, Market market, const RowOrder& order, 
   return chosen;
 }
 
-std::string RowLine(int n, std::string_view home, std::string_view label, std::string_view away) {
+
+}  // namespace
+
+std::string ReportRowLine(int n, std::string_view home, std::string_view label, std::string_view away) {
   std::string line;
   line.reserve(48 + home.size() + label.size() + away.size());
   line.append(2, ' ').append(std::to_string(n)).append(11, ' ').append(home);
   line.append(14, ' ').append(label).append(16, ' ').append(away);
   return line;
 }
-
-}  // namespace
 
 void RankMarket(PriceTable& prices, Market market, RankedTable& ranked) {
   ranked.count(market) = 0;
@@ -88,8 +89,8 @@ void ReportMarket(const RankedTable& ranked, Market market, const std::string& t
     ReportedRow row;
     row.home = ScaledPrice(ranked.at(n, PriceColumn::Home, market), sum, water);
     row.away = ScaledPrice(ranked.at(n, PriceColumn::Away, market), sum, water);
-    row.line = RowLine(n, FloatText(row.home), ranked.at(n, PriceColumn::Label, market).text(),
-                       FloatText(row.away));
+    row.line = ReportRowLine(n, FloatText(row.home), ranked.at(n, PriceColumn::Label, market).text(),
+                             FloatText(row.away));
     if (onRow) onRow(n, row);
     sink.AppendReportLine(std::move(row.line));
   }

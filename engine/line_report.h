@@ -50,6 +50,11 @@ extern const std::string_view ColumnHeader;    // "序号     主水            
 // stored as a double. Throws Overflow, DivisionByZero or InvalidOperation.
 double ScaledPrice(const TextCell& price, const TextCell& sum, Extended totalWater);
 
+// The report's line of row n: its two prices and the line between them,
+// spaced as the window's report is.
+//   1, "1.94", "-1.5", "1.96" -> "  1           1.94              -1.5                1.96"
+std::string ReportRowLine(int n, std::string_view home, std::string_view label, std::string_view away);
+
 // One row of a market's report: the two scaled prices and the line that
 // prints them.
 struct ReportedRow {

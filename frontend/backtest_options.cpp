@@ -24,6 +24,7 @@ void ReadNumbers(const OptionTexts& texts, BacktestOptions& options) {
   options.model.precision = texts.whole("--precision");
   options.model.water = texts.text("--water");
   options.edge = texts.number("--edge");
+  options.oddsFormat = texts.oddsFormat("--odds-format");
   texts.line("--ou-line");
   options.ouLine = texts.text("--ou-line");
   const unsigned cores = std::thread::hardware_concurrency();

@@ -21,6 +21,7 @@ struct BacktestOptions {
   std::string ouLine = "2.5";
   std::vector<std::string> by;  // grouping columns
   double edge = 0.05;
+  OddsFormat oddsFormat = OddsFormat::Decimal;  // how the odds and quote prices are written
   ModelSettings model;
   // The markets whose scores against the final score are added, when
   // --markets is given; nothing keeps the figures as they were.

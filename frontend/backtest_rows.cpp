@@ -44,10 +44,17 @@ std::string ColumnName(const CsvRecord& header, std::size_t column) {
 //   goals "", "1"   -> no goals (the evaluation skips it: "no result")
 //   goals "1.0", " 2" -> 1 and 2
 //   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
-std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout) {
+std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const BacktestLayout& layout,
+                                                  OddsFormat format) {
   BacktestInput input;
   input.key = KeyOf(record, layout);
-  for (int i = 0; i < 3; ++i) input.odds[i] = record[layout.odds[i]];
+  for (int i = 0; i < 3; ++i) {
+    try {
+      input.odds[i] = DecimalPriceText(record[layout.odds[i]], format);
+    } catch (const CellRefusal& refusal) {
+      return fmt::format("{}: {}", ColumnName(layout.header, layout.odds[i]), refusal.what());
+    }
+  }
   try {
     std::array<int, 2> goals{};
     for (int i = 0; i < 2; ++i) {
@@ -60,8 +67,8 @@ std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const 
       }
     }
     input.goals = goals;
-    input.handicap = QuoteOfRow(record, layout.handicap, LineKind::Handicap);
-    input.total = QuoteOfRow(record, layout.total, LineKind::Total);
+    input.handicap = QuoteOfRow(record, layout.handicap, LineKind::Handicap, format);
+    input.total = QuoteOfRow(record, layout.total, LineKind::Total, format);
   } catch (const CellRefusal& refusal) {
     return std::string(refusal.what());
   }
@@ -107,7 +114,7 @@ MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& la
                    fmt::format("the row has {} fields where the header has {}", record.size(), layout.width));
   }
   try {
-    auto input = InputOf(record, layout);
+    auto input = InputOf(record, layout, options.oddsFormat);
     if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
     const MarketScoring* scoring = options.scoring ? &*options.scoring : nullptr;
     return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring);

@@ -58,6 +58,16 @@ std::optional<std::string> FillRequest(const CsvRecord& record, const BatchLayou
   request.homeOddsText = record[layout.home];
   request.drawOddsText = record[layout.draw];
   request.awayOddsText = record[layout.away];
+  if (options.oddsFormat != OddsFormat::Decimal) {
+    std::string* texts[3] = {&request.homeOddsText, &request.drawOddsText, &request.awayOddsText};
+    for (int i = 0; i < 3; ++i) {
+      try {
+        *texts[i] = DecimalPriceText(*texts[i], options.oddsFormat);
+      } catch (const CellRefusal& refusal) {
+        return fmt::format("column '{}': {}", Printable(options.columns[i], 40), refusal.what());
+      }
+    }
+  }
   request.precision = options.precision;
   request.totalWaterText = options.water;
   request.keepFitLevels = options.detail;

@@ -32,6 +32,11 @@ double PriceOfText(std::string_view text) {
   return price;
 }
 
+double PriceOfText(std::string_view text, OddsFormat format) {
+  if (format == OddsFormat::Decimal) return PriceOfText(text);
+  return PriceOfText(DecimalPriceText(text, format));
+}
+
 double LineOfText(std::string_view text, LineKind kind) {
   const std::optional<double> line = LineFromText(text);
   if (!line) {
@@ -56,7 +61,7 @@ int GoalsOfText(std::string_view text) {
 }
 
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
-                                        LineKind kind) {
+                                        LineKind kind, OddsFormat format) {
   if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return std::nullopt;
   for (int i = 0; i < 3; ++i) {
     if (texts[i].empty()) throw CellRefusal(fmt::format("{} is empty where the rest of its quote is not", names[i]));
@@ -70,7 +75,8 @@ std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], cons
     }
   };
   quote.line = read(0, [kind](std::string_view text) { return LineOfText(text, kind); });
-  quote.home = read(1, PriceOfText);
-  quote.away = read(2, PriceOfText);
+  const auto price = [format](std::string_view text) { return PriceOfText(text, format); };
+  quote.home = read(1, price);
+  quote.away = read(2, price);
   return quote;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/market/market_model.h"
+#include "frontend/odds_format.h"
 
 // One rule for every number a front end reads beside the three odds (which
 // go to the engine as the texts the window would get): quote prices and
@@ -29,6 +30,10 @@ enum class LineKind { Handicap, Total };
 // A decimal price: a number above 1.
 //   "1.9 " -> 1.9   " +1.95" -> 1.95   "1,9" "1" "0.5" "" "nan" -> CellRefusal
 double PriceOfText(std::string_view text);
+// The same for a price written in `format` (frontend/odds_format.h), with
+// that format's refusals.
+//   Malay "-0.5" -> 3   American "-125" -> 1.8   Malay "1.5" -> CellRefusal
+double PriceOfText(std::string_view text, OddsFormat format);
 
 // A whole, half or quarter line, as a number or a quarter label as the
 // report writes it ("-0.5/1" is -0.75): a handicap (the home team's, from
@@ -46,6 +51,7 @@ int GoalsOfText(std::string_view text);
 // A two-way quote from its three texts: the line and the first and second
 // side's prices. Nothing when all three are empty (no quote); a CellRefusal
 // naming `names[i]` (as the caller calls it: "column 'ah_line'") for the
-// first text that will not do, an empty one among others included.
+// first text that will not do, an empty one among others included. The
+// prices are written in `format`.
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
-                                        LineKind kind);
+                                        LineKind kind, OddsFormat format = OddsFormat::Decimal);

@@ -15,7 +15,9 @@ void Heading(std::string_view name, std::ostream& out) {
   fmt::print(out, "------------------{}---------------------------\n", name);
 }
 
-std::string PriceText(const std::optional<double>& price) { return price ? fmt::format("{:.6g}", *price) : "-"; }
+std::string PriceText(const std::optional<double>& price, OddsFormat prices) {
+  return price ? ShownPriceText(fmt::format("{:.6g}", *price), prices) : "-";
+}
 
 // Chinese is two columns wide on a terminal but three bytes in UTF-8, so
 // the padding is counted by hand: each name gets `width` columns.
@@ -25,16 +27,17 @@ std::string Padded(std::string_view name, int width) {
   return std::string(name) + std::string(std::max(1, width - columns), ' ');
 }
 
-void SideRow(std::string_view name, const SidePrice& side, std::ostream& out) {
-  fmt::print(out, "  {}{:<24.6g}{}\n", Padded(name, 12), side.probability, PriceText(side.price));
+void SideRow(std::string_view name, const SidePrice& side, OddsFormat prices, std::ostream& out) {
+  fmt::print(out, "  {}{:<24.6g}{}\n", Padded(name, 12), side.probability, PriceText(side.price, prices));
 }
 
 void SideHeader(std::ostream& out) { fmt::print(out, "  {}{}{}\n", Padded("选项", 12), Padded("概率", 24), "赔率"); }
 
-void LineRows(const std::vector<LinePrice>& rows, const LineMarket& sides, std::ostream& out) {
+void LineRows(const std::vector<LinePrice>& rows, const LineMarket& sides, OddsFormat prices, std::ostream& out) {
   fmt::print(out, "  {}{}{}\n", Padded("盘口", 12), Padded(sides.firstChinese, 24), sides.secondChinese);
   for (const LinePrice& row : rows) {
-    fmt::print(out, "  {}{:<24}{}\n", Padded(LineLabel(row.value), 12), PriceText(row.first), PriceText(row.second));
+    fmt::print(out, "  {}{:<24}{}\n", Padded(LineLabel(row.value), 12), PriceText(row.first, prices),
+               PriceText(row.second, prices));
   }
 }
 
@@ -43,13 +46,13 @@ std::string MarginName(int difference) {
   return fmt::format("{}{}球", difference > 0 ? "主胜" : "客胜", std::abs(difference));
 }
 
-void WriteMarket(const MatchMarkets& markets, MarketKind kind, std::ostream& out) {
+void WriteMarket(const MatchMarkets& markets, MarketKind kind, OddsFormat format, std::ostream& out) {
   const MarketPrices& prices = *markets.prices;
   for (const OneWayMarket& market : OneWayMarkets) {
     if (market.kind != kind) continue;
     Heading(market.chinese, out);
     SideHeader(out);
-    for (const SideName& side : market.used()) SideRow(side.chinese, prices.*side.side, out);
+    for (const SideName& side : market.used()) SideRow(side.chinese, prices.*side.side, format, out);
     return;
   }
   switch (kind) {
@@ -59,35 +62,35 @@ void WriteMarket(const MatchMarkets& markets, MarketKind kind, std::ostream& out
       const auto shown = std::min<std::size_t>(prices.correctScores.size(), markets.asked.correctScores);
       for (std::size_t i = 0; i < shown; ++i) {
         const ScorePrice& score = prices.correctScores[i];
-        SideRow(fmt::format("{}-{}", score.home, score.away), score.side, out);
+        SideRow(fmt::format("{}-{}", score.home, score.away), score.side, format, out);
       }
       return;
     }
     case MarketKind::WinningMargin:
       Heading("净胜球", out);
       SideHeader(out);
-      for (const MarginPrice& margin : prices.margins) SideRow(MarginName(margin.difference), margin.side, out);
+      for (const MarginPrice& margin : prices.margins) SideRow(MarginName(margin.difference), margin.side, format, out);
       return;
     case MarketKind::Totals:
       Heading("大小球", out);
-      return LineRows(prices.totals, TotalSides, out);
+      return LineRows(prices.totals, TotalSides, format, out);
     case MarketKind::Handicaps:
       Heading("让球", out);
-      return LineRows(prices.handicaps, HandicapSides, out);
+      return LineRows(prices.handicaps, HandicapSides, format, out);
     case MarketKind::TeamTotals:
       Heading("主队进球", out);
-      LineRows(prices.homeTotals, TotalSides, out);
+      LineRows(prices.homeTotals, TotalSides, format, out);
       Heading("客队进球", out);
-      return LineRows(prices.awayTotals, TotalSides, out);
+      return LineRows(prices.awayTotals, TotalSides, format, out);
     default: return;  // the one-way markets, written above
   }
 }
 
 }  // namespace
 
-void WriteMarketsText(const MatchMarkets& markets, std::ostream& out) {
+void WriteMarketsText(const MatchMarkets& markets, std::ostream& out, OddsFormat prices) {
   if (!markets.prices) return;
   for (MarketKind kind : MarketKinds) {
-    if (markets.asked.selection.has(kind)) WriteMarket(markets, kind, out);
+    if (markets.asked.selection.has(kind)) WriteMarket(markets, kind, prices, out);
   }
 }

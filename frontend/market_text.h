@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/odds_format.h"
+
 #include <ostream>
 
 #include "frontend/market_options.h"
@@ -9,5 +11,6 @@
 // shows its probability and fair price to six significant digits (JSON and
 // CSV carry every digit), "-" for a side that cannot win;
 // correct scores show the --correct-scores likeliest. A failed run, which
-// priced nothing, prints nothing here.
-void WriteMarketsText(const MatchMarkets& markets, std::ostream& out);
+// priced nothing, prints nothing here. The prices are written in `prices`,
+// from the six digits decimal prints (frontend/odds_format.h).
+void WriteMarketsText(const MatchMarkets& markets, std::ostream& out, OddsFormat prices = OddsFormat::Decimal);

@@ -56,6 +56,25 @@ void CheckMode(const OptionTexts& texts, const std::vector<std::string>& odds, O
   if (texts.has("--columns")) throw OptionError(fmt::format("{} needs {}", texts.name("--columns"), texts.name("--batch")));
   if (odds.size() != 3) throw OptionError(fmt::format("expected three odds HOME DRAW AWAY, got {}", odds.size()));
   options.odds = odds;
+  if (options.oddsFormat == OddsFormat::Decimal) return;
+  constexpr const char* sides[3] = {"home", "draw", "away"};
+  for (int i = 0; i < 3; ++i) {
+    try {
+      options.odds[i] = DecimalPriceText(odds[i], options.oddsFormat);
+    } catch (const CellRefusal& refusal) {
+      throw OptionError(fmt::format("the {} odds: {}", sides[i], refusal.what()));
+    }
+  }
+}
+
+// The text output's prices may be written in another format; the machines'
+// formats are decimal, always.
+void CheckPriceFormat(const OptionTexts& texts, Options& options) {
+  options.priceFormat = texts.oddsFormat("--price-format");
+  if (texts.has("--price-format") && options.format != OutputFormat::Text) {
+    throw OptionError(fmt::format("{} is for the text output; json and csv prices are decimal",
+                                  texts.name("--price-format")));
+  }
 }
 
 }  // namespace
@@ -81,6 +100,8 @@ Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds
   options.progress = !texts.has("--no-progress") && !options.quiet;
   options.jobs = texts.has("--jobs") ? texts.whole("--jobs") : DefaultJobs();
   CheckFormat(texts, batch, options);
+  CheckPriceFormat(texts, options);
+  options.oddsFormat = texts.oddsFormat("--odds-format");
   options.model = ModelOptionsOf(texts, batch);
   options.markets = MarketOptionsOf(texts);
   CheckMode(texts, odds, options);

@@ -31,6 +31,9 @@ struct Options {
   bool quiet = false;    // no progress bar and no summary of failed rows
   ModelOptions model;    // the market model, when any of its options is given
   std::optional<MarketOptions> markets;  // markets priced beside the report, when asked for
+  // How the odds and quote prices read are written, and how the text
+  // output writes its prices; `odds` hold decimal texts once checked.
+  OddsFormat oddsFormat = OddsFormat::Decimal, priceFormat = OddsFormat::Decimal;
 };
 
 // A precision as a text: a whole number from 3 to 7, all of the text.

@@ -71,6 +71,7 @@ ModelOptions ModelOptionsOf(const OptionTexts& texts, bool batch) {
   ModelOptions options;
   options.enabled = AsksForModel(texts);
   options.model = ModelMethodOf(texts);
+  options.oddsFormat = texts.oddsFormat("--odds-format");
   ReadQuotes(texts, batch, options);
   return options;
 }

@@ -32,6 +32,7 @@ struct ModelOptions {
   MarketModelOptions model;
   std::optional<TwoWayQuote> total, handicap;          // one match
   std::optional<QuoteColumns> totalColumns, handicapColumns;  // batch
+  OddsFormat oddsFormat = OddsFormat::Decimal;  // how a batch's quote prices are written
 };
 
 // The market model's options from the texts given; throws OptionError with

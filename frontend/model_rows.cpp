@@ -47,6 +47,7 @@ QuotePositions QuotePositionsOf(const CsvRecord& header, const std::vector<std::
 std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const ModelOptions& options,
                                             std::string& problem) {
   QuoteLayout layout;
+  layout.oddsFormat = options.oddsFormat;
   if (options.totalColumns) {
     layout.total = Positions(header, *options.totalColumns, problem);
     if (!layout.total) return std::nullopt;
@@ -59,7 +60,7 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 }
 
 std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                      LineKind kind) {
+                                      LineKind kind, OddsFormat format) {
   if (!positions) return std::nullopt;
   const std::string& home = record[positions->home];
   const std::string& away = record[positions->away];
@@ -67,9 +68,10 @@ std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::option
   if (!positions->line && home.empty() && away.empty()) return std::nullopt;
   const std::string_view line = positions->line ? std::string_view(record[*positions->line]) : positions->sharedLine;
   const std::string_view texts[3] = {line, home, away};
-  return QuoteOfTexts(texts, positions->names, kind);
+  return QuoteOfTexts(texts, positions->names, kind, format);
 }
 
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOfRow(record, layout.total, LineKind::Total), QuoteOfRow(record, layout.handicap, LineKind::Handicap)};
+  return {QuoteOfRow(record, layout.total, LineKind::Total, layout.oddsFormat),
+          QuoteOfRow(record, layout.handicap, LineKind::Handicap, layout.oddsFormat)};
 }

@@ -25,6 +25,7 @@ struct QuotePositions {
 
 struct QuoteLayout {
   std::optional<QuotePositions> total, handicap;
+  OddsFormat oddsFormat = OddsFormat::Decimal;  // how the prices are written
 };
 
 // The positions of a quote from its columns in `header`: LINE,FIRST,SECOND,
@@ -40,12 +41,13 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 // One quote of a row, read from the cells' texts by the one cell rule
 // (frontend/cells.h): nothing without positions, or when every cell of the
 // quote is empty (with a shared line: both prices); any other cell that
-// will not do throws CellRefusal naming its column.
+// will not do throws CellRefusal naming its column. The prices are read in
+// `format` (frontend/odds_format.h).
 //   total, cells "", ""              -> no quote
 //   handicap, cells "-0.75", "1.9", "" -> "column 'ah_away' is empty where the rest of its quote is not"
 //   total at shared line "2.5", cells " +1.95", "1.9 " -> 2.5, 1.95 and 1.9
 std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                      LineKind kind);
+                                      LineKind kind, OddsFormat format = OddsFormat::Decimal);
 
 // The market model's quotes of one row, each by QuoteOfRow.
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout);

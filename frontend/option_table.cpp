@@ -28,6 +28,12 @@ const OptionRow Rows[] = {
      "last refinement level of the fit, 3 to 7 (default 3)", "", "3", MinPrecision, MaxPrecision, ""},
     {"--water", "-w", "water", K::Text, All, All, "W",
      "total water the reported prices add up to (default 3.9)", "", DefaultTotalWaterText, 0, 0, ""},
+    {"--odds-format", "", "odds_format", K::Choice, All | Odds, All, "FORMAT",
+     "how the prices read are written: decimal (default), hongkong, malay, indonesian, american or fractional",
+     "", "decimal", 0, 0, OddsFormatWords},
+    {"--price-format", "", "", K::Choice, OneMatch, 0, "FORMAT",
+     "the text output's prices in this format (json, csv and Python stay decimal)", "", "decimal", 0, 0,
+     OddsFormatWords},
     {"--format", "", "", K::Choice, All | Ratings, 0, "FORMAT",
      "text or json (one match), csv or jsonl (--batch), text, json or csv (backtest, ratings), csv or jsonl "
      "(ratings --fixtures)", "", "", 0, 0,
@@ -278,8 +284,11 @@ TwoWayQuote OptionTexts::quote(std::string_view flag) const {
   const std::string_view texts[3] = {parts[0], parts[1], parts[2]};
   const std::string names[3] = {name(flag), name(flag), name(flag)};
   try {
-    return *QuoteOfTexts(texts, names, flag == "--ah" ? LineKind::Handicap : LineKind::Total);
+    return *QuoteOfTexts(texts, names, flag == "--ah" ? LineKind::Handicap : LineKind::Total,
+                         oddsFormat("--odds-format"));
   } catch (const CellRefusal& error) {
     throw OptionError(error.what());
   }
 }
+
+OddsFormat OptionTexts::oddsFormat(std::string_view flag) const { return OddsFormatOfWord(choice(flag)); }

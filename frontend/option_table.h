@@ -21,7 +21,7 @@
 // options of the command they stand for: convert one match, convert_frame
 // a batch, backtest the backtest, ratings and price_fixtures the ratings.
 namespace Commands {
-constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4, Ratings = 8;
+constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4, Ratings = 8, Odds = 16;
 constexpr unsigned Conversion = OneMatch | Batch, All = OneMatch | Batch | Backtest;
 }  // namespace Commands
 
@@ -105,7 +105,10 @@ class OptionTexts {
   double line(std::string_view flag) const;
   std::string choice(std::string_view flag) const;
   std::vector<std::string> names(std::string_view flag) const;
+  // A quote's prices are written in --odds-format, its line is a line.
   TwoWayQuote quote(std::string_view flag) const;
+  // --odds-format or --price-format as a format.
+  OddsFormat oddsFormat(std::string_view flag) const;
   // Each line of the list read by the one cell rule, as a `kind` line; a
   // line given twice, in any spelling, is refused.
   //   "--total-lines" "2,2.25,2.5/3" -> {2, 2.25, 2.75}

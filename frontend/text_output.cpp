@@ -2,6 +2,9 @@
 
 #include "frontend/market_text.h"
 
+#include "engine/line_report.h"
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -31,38 +34,61 @@ std::string TableRow(std::string_view rank, std::string_view label, std::string_
   return row;
 }
 
-void WriteRanked(const ConversionReport& report, Market market, std::ostream& out) {
+void WriteRanked(const ConversionReport& report, Market market, OddsFormat prices, std::ostream& out) {
   const bool handicap = market == Market::Handicap;
   out << (handicap ? "handicap" : "total") << " ranked:\n"
       << TableRow("#", "line", handicap ? "home" : "over", handicap ? "away" : "under", "sum", "scaled") << '\n';
   int rank = 0;
   for (const RankedRow& line : report.rows(market)) {
+    const auto shown = [prices](std::string_view price) { return ShownPriceText(price, prices); };
     const std::string scaled =
-        line.scaledHome ? fmt::format("{} {}", *line.scaledHome, *line.scaledAway) : std::string();
-    out << TableRow(std::to_string(++rank), line.label, line.home.text(), line.away.text(), line.sum.text(), scaled)
+        line.scaledHome ? fmt::format("{} {}", shown(fmt::format("{}", *line.scaledHome)),
+                                      shown(fmt::format("{}", *line.scaledAway)))
+                        : std::string();
+    out << TableRow(std::to_string(++rank), line.label, shown(line.home.text()), shown(line.away.text()),
+                    line.sum.text(), scaled)
         << '\n';
   }
 }
 
 // The parts the window does not show, each once the run got that far.
-void WriteDetail(const ConversionReport& report, std::ostream& out) {
+void WriteDetail(const ConversionReport& report, OddsFormat prices, std::ostream& out) {
   if (!report.fit.empty()) WriteLevels(report, out);
   if (report.expectations) {
     fmt::print(out, "expectations: home {}, away {}\n", report.expectations->home, report.expectations->away);
   }
   for (Market market : Markets) {
-    if (!report.rows(market).empty()) WriteRanked(report, market, out);
+    if (!report.rows(market).empty()) WriteRanked(report, market, prices, out);
   }
+}
+
+// The report's lines with the prices of its rows in `prices`. A row's line
+// is known from the prices the report kept beside it, so it is made again
+// with the prices written otherwise, in the very layout of the report.
+std::vector<std::string> ReportLinesIn(const ConversionReport& report, OddsFormat prices) {
+  std::vector<std::string> lines = report.reportLines;
+  if (prices == OddsFormat::Decimal) return lines;
+  for (Market market : Markets) {
+    const std::vector<RankedRow>& rows = report.rows(market);
+    for (std::size_t i = 0; i < rows.size() && rows[i].scaledHome; ++i) {
+      const std::string home = FloatText(*rows[i].scaledHome), away = FloatText(*rows[i].scaledAway);
+      const int n = static_cast<int>(i) + 1;
+      const std::string line = ReportRowLine(n, home, rows[i].label, away);
+      std::replace(lines.begin(), lines.end(), line,
+                   ReportRowLine(n, ShownPriceText(home, prices), rows[i].label, ShownPriceText(away, prices)));
+    }
+  }
+  return lines;
 }
 
 }  // namespace
 
-void WriteText(const MatchRun& run, bool detail, std::ostream& out) {
+void WriteText(const MatchRun& run, bool detail, std::ostream& out, OddsFormat prices) {
   const ConversionReport& report = run.report;
   const std::array<const std::optional<std::string>*, 4> rates = {
       &report.returnRateText, &report.homeRateText, &report.drawRateText, &report.awayRateText};
   for (std::size_t i = 0; i < rates.size() && *rates[i]; ++i) out << RateLabels[i] << **rates[i] << '\n';
-  if (detail) WriteDetail(report, out);
-  for (const std::string& line : report.reportLines) out << line << '\n';
-  if (run.markets) WriteMarketsText(*run.markets, out);
+  if (detail) WriteDetail(report, prices, out);
+  for (const std::string& line : ReportLinesIn(report, prices)) out << line << '\n';
+  if (run.markets) WriteMarketsText(*run.markets, out, prices);
 }

@@ -11,6 +11,7 @@
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
 #include "python/frame_ratings.h"
+#include "python/odds_conversion.h"
 #include "python/python_numbers.h"
 #include "python/python_options.h"
 #include "python/python_writer.h"
@@ -27,11 +28,16 @@ convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch
 backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
 ratings(df)                 team strengths fitted from a DataFrame of results, as rara-cli ratings --format json
 price_fixtures(results, fixtures)  a DataFrame of fixtures priced from those strengths, as rara-cli ratings --fixtures
+odds(values, from, to)      prices converted between odds formats: a number, a list or a Series
 
 convert and convert_frame also price the markets of each run's score grid
 (markets="all" or names; total_lines, handicap_lines, team_total_lines, and
 correct_scores for a frame), as rara-cli's --markets and its line options;
 convert_frame appends them as the batch's market columns.
+
+odds_format (decimal, hongkong, malay, indonesian, american or fractional)
+says how the prices given are written, as rara-cli's --odds-format: the odds,
+the quotes' prices and a frame's price columns. Results are always decimal.
 )";
 
 constexpr const char* ConvertDoc = R"(Converts one match and returns what rara-cli --format json prints for it, as a dict.
@@ -231,4 +237,5 @@ PYBIND11_MODULE(_rara, module) {
              py::kw_only(), "jobs"_a = py::none());
   module.def("ratings", &RatingsWith, RatingsDoc, "df"_a);
   module.def("price_fixtures", &PriceFixturesWith, PriceFixturesDoc, "results"_a, "fixtures"_a);
+  module.def("odds", &OddsOf, OddsDoc, "values"_a, "from_format"_a = "decimal", "to_format"_a = "decimal");
 }

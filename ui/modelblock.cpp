@@ -33,7 +33,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::vector<std::string> ModelRunHeader(const ModelPageInputs& inputs, const ConversionRequest& request) {
   const bool dixonColes = ScoreModelChoices().at(inputs.model).word == "dixon-coles";
   const std::string rho = !dixonColes ? "不用" : inputs.rho.empty() ? "自动" : inputs.rho;
-  return {
+  std::vector<std::string> header = {
       "—— 模型计算 ——",
       fmt::format("主胜 {}  平局 {}  客胜 {}  总水 {}", request.homeOddsText, request.drawOddsText,
                   request.awayOddsText, request.totalWaterText),
@@ -42,6 +42,13 @@ std::vector<std::string> ModelRunHeader(const ModelPageInputs& inputs, const Con
       QuoteLine("大小球", inputs.total),
       QuoteLine("让球", inputs.handicap),
   };
+  // Said only when a format is not 欧赔, so that a decimal run's block reads
+  // as it always has.
+  if (inputs.oddsFormat != 0 || inputs.priceFormat != 0) {
+    header.push_back(fmt::format("报价格式：{}  显示格式：{}", OddsFormatChoices().at(inputs.oddsFormat).caption,
+                                 OddsFormatChoices().at(inputs.priceFormat).caption));
+  }
+  return header;
 }
 
 std::vector<std::string> ModelFitLines(const MarketModelResult& model) {
@@ -69,7 +76,7 @@ std::vector<std::string> ModelRunBlock(const ModelPageInputs& inputs, const Matc
     for (std::string& line : ModelFitLines(*run.report.model)) block.push_back(std::move(line));
   }
   std::ostringstream report;
-  WriteText(run, false, report);
+  WriteText(run, false, report, OddsFormatOfWord(OddsFormatChoices().at(inputs.priceFormat).word));
   // The markets the options asked for follow the report lines in the same
   // text, so the block cannot drift from what rara-cli prints.
   for (std::string& line : SplitLines(report.str())) block.push_back(std::move(line));

@@ -17,6 +17,8 @@
 // choices and quotes as typed.
 //   ["—— 模型计算 ——", "主胜 1.22  平局 5.35  客胜 12.29  总水 3.9",
 //    "去水：比例  模型：泊松  ρ：不用", "大小球：无", "让球：-0.5 1.9 1.95"]
+// and, when the quotes are typed or the prices shown in another format than
+// 欧赔, "报价格式：港赔  显示格式：美式".
 std::vector<std::string> ModelRunHeader(const ModelPageInputs& inputs, const ConversionRequest& request);
 
 // The fitted expectations and ρ, the residual (model minus market) of each

@@ -47,16 +47,37 @@ void CheckLine(const QuoteInput& input, const std::string& text) {
   }
 }
 
-void CheckPrice(const QuoteInput& input, int part, const std::string& text) {
+// What a price of each format must be, after the input's name.
+std::string_view PriceRule(OddsFormat format) {
+  constexpr std::array<std::string_view, 6> rules = {
+      "必须是大于1的数",
+      "必须是大于0的港赔",
+      "必须是-1到1之间且不为0的马来赔",
+      "必须是不大于-1或不小于1的印尼赔",
+      "必须是不大于-100或不小于100的美式赔率",
+      "必须是分数赔率（如5/2、4/5或evens），分母不为0",
+  };
+  return rules[static_cast<std::size_t>(format)];
+}
+
+// The price typed in `format` as the decimal text the run reads, checked
+// by the cell rule as rara-cli checks it.
+std::string DecimalPrice(const QuoteInput& input, int part, const std::string& text, OddsFormat format) {
   try {
-    PriceOfText(text);
+    std::string decimal = DecimalPriceText(text, format);
+    PriceOfText(decimal);
+    return decimal;
   } catch (const CellRefusal&) {
-    Refuse(fmt::format("{}必须是大于1的数", input.names[part]));
+    Refuse(fmt::format("{}{}", input.names[part], PriceRule(format)));
   }
 }
 
-// The quote as LINE:FIRST:SECOND, or nothing when all three are empty.
-std::optional<std::string> QuoteText(const QuoteInput& input, const std::array<std::string, 3>& texts) {
+OddsFormat FormatAt(int index) { return OddsFormatOfWord(OddsFormatChoices().at(index).word); }
+
+// The quote as LINE:FIRST:SECOND with decimal prices, or nothing when all
+// three are empty.
+std::optional<std::string> QuoteText(const QuoteInput& input, const std::array<std::string, 3>& texts,
+                                     OddsFormat format) {
   const int empty = static_cast<int>(texts[0].empty()) + texts[1].empty() + texts[2].empty();
   if (empty == 3) return std::nullopt;
   if (empty > 0) {
@@ -64,9 +85,9 @@ std::optional<std::string> QuoteText(const QuoteInput& input, const std::array<s
                        input.labels[2]));
   }
   CheckLine(input, texts[0]);
-  CheckPrice(input, 1, texts[1]);
-  CheckPrice(input, 2, texts[2]);
-  return fmt::format("{}:{}:{}", texts[0], texts[1], texts[2]);
+  const std::string first = DecimalPrice(input, 1, texts[1], format);
+  const std::string second = DecimalPrice(input, 2, texts[2], format);
+  return fmt::format("{}:{}:{}", texts[0], first, second);
 }
 
 void CheckRho(const std::string& text) {
@@ -109,6 +130,16 @@ const std::array<ModelChoice, 5>& MarginChoices() {
   return choices;
 }
 
+const std::array<ModelChoice, 6>& OddsFormatChoices() {
+  static const std::array<ModelChoice, 6> choices = {{{"欧赔", "decimal"},
+                                                       {"港赔", "hongkong"},
+                                                       {"马来赔", "malay"},
+                                                       {"印尼赔", "indonesian"},
+                                                       {"美式", "american"},
+                                                       {"分数", "fractional"}}};
+  return choices;
+}
+
 const std::array<ModelChoice, 2>& ScoreModelChoices() {
   static const std::array<ModelChoice, 2> choices = {{{"泊松", "poisson"}, {"Dixon–Coles", "dixon-coles"}}};
   return choices;
@@ -127,8 +158,10 @@ Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& 
     CheckRho(inputs.rho);
     texts.set("--rho", inputs.rho);
   }
-  const std::optional<std::string> total = QuoteText(TotalInput, inputs.total);
-  const std::optional<std::string> handicap = QuoteText(HandicapInput, inputs.handicap);
+  const OddsFormat prices = FormatAt(inputs.oddsFormat);
+  const std::optional<std::string> total = QuoteText(TotalInput, inputs.total, prices);
+  const std::optional<std::string> handicap = QuoteText(HandicapInput, inputs.handicap, prices);
+  if (inputs.priceFormat != 0) texts.set("--price-format", std::string(OddsFormatChoices().at(inputs.priceFormat).word));
   if (total) texts.set("--ou", *total);
   if (handicap) texts.set("--ah", *handicap);
   SetBlockMarkets(texts, total ? inputs.total[0] : std::string(), handicap ? inputs.handicap[0] : std::string());

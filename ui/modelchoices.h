@@ -27,6 +27,9 @@ struct ModelChoice {
 // the first of each is the default.
 const std::array<ModelChoice, 5>& MarginChoices();
 const std::array<ModelChoice, 2>& ScoreModelChoices();
+// The odds formats (frontend/odds_format.h) in the order of the enum, as the
+// page names them: 欧赔, 港赔, 马来赔, 印尼赔, 美式, 分数.
+const std::array<ModelChoice, 6>& OddsFormatChoices();
 
 // The page's inputs. A quote's three texts are all empty for no quote.
 struct ModelPageInputs {
@@ -35,6 +38,9 @@ struct ModelPageInputs {
   std::string rho;  // empty: 自动 (fitted, or the default ρ); Dixon–Coles only
   std::array<std::string, 3> total;     // line, over, under
   std::array<std::string, 3> handicap;  // home line, home, away
+  // Indices into OddsFormatChoices(): how the quotes' prices are typed, and
+  // how the block writes its prices. The main window's odds stay decimal.
+  int oddsFormat = 0, priceFormat = 0;
 };
 
 // One of the page's own inputs that will not do; what() is the message the
@@ -59,6 +65,7 @@ constexpr double LowestRho = -1, HighestRho = 1;
 //   rho "2" with Dixon–Coles          -> "ρ必须在-1到1之间"
 //   total {"2.3", "1.9", "1.95"}      -> "大小球盘口必须是0.25的倍数（如2.5、2.75或2.5/3）"
 //   total {"2.5", "1", "1.95"}        -> "大球赔率必须是大于1的数"
+//   total {"2.5", "1.5", "0.9"}, 马来赔 -> "大球赔率必须是-1到1之间且不为0的马来赔"
 //   handicap {"-16", "1.9", "1.9"}    -> "让球盘口必须在-15到15之间"
 //   handicap {"-0.5", "", "1.9"}      -> "让球报价不完整：主队盘口、主队、客队要么都填，要么都空"
 Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& main);

@@ -65,7 +65,12 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 6; ++column) grid->addWidget(rows[row][column], row, column);
   }
-  grid->addWidget(runButton, 0, 6, 3, 1);
+  // The formats of the quotes typed and of the prices shown.
+  grid->addWidget(label("报价格式：", this), 3, 0);
+  grid->addWidget(oddsFormatBox, 3, 1);
+  grid->addWidget(label("显示格式：", this), 3, 2);
+  grid->addWidget(priceFormatBox, 3, 3);
+  grid->addWidget(runButton, 0, 6, 4, 1);
   runButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
   auto* layout = new QVBoxLayout(this);
@@ -84,6 +89,14 @@ void ModelPage::buildChoices() {
   modelBox = new QComboBox(this);
   modelBox->setObjectName("modelBox");
   for (const ModelChoice& choice : ScoreModelChoices()) modelBox->addItem(fromView(choice.caption));
+  oddsFormatBox = new QComboBox(this);
+  oddsFormatBox->setObjectName("oddsFormatBox");
+  priceFormatBox = new QComboBox(this);
+  priceFormatBox->setObjectName("priceFormatBox");
+  for (const ModelChoice& choice : OddsFormatChoices()) {
+    oddsFormatBox->addItem(fromView(choice.caption));
+    priceFormatBox->addItem(fromView(choice.caption));
+  }
   rhoEdit = new QLineEdit(this);
   rhoEdit->setObjectName("rhoEdit");
   rhoEdit->setPlaceholderText("自动");
@@ -100,6 +113,8 @@ ModelPageInputs ModelPage::inputs() const {
   inputs.margin = marginBox->currentIndex();
   inputs.model = modelBox->currentIndex();
   inputs.rho = textOf(rhoEdit);
+  inputs.oddsFormat = oddsFormatBox->currentIndex();
+  inputs.priceFormat = priceFormatBox->currentIndex();
   for (int i = 0; i < 3; ++i) {
     inputs.total[i] = textOf(totalEdits[i]);
     inputs.handicap[i] = textOf(handicapEdits[i]);

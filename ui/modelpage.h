@@ -28,7 +28,7 @@ class ModelPage : public QWidget {
 
   explicit ModelPage(MainInputs mainInputs, QWidget* parent = nullptr);
 
-  QComboBox *marginBox, *modelBox;
+  QComboBox *marginBox, *modelBox, *oddsFormatBox, *priceFormatBox;
   QLineEdit* rhoEdit;
   std::array<QLineEdit*, 3> totalEdits;     // line, over, under
   std::array<QLineEdit*, 3> handicapEdits;  // home line, home, away

@@ -1,18 +1,18 @@
 # bash completion for rara-cli: its options, the values of those that take a
 # fixed set, and file names after --batch and --output; after "backtest",
-# the backtest's own, and after "ratings" the ratings'. Every option
-# rara-cli --help lists belongs in _rara_cli_options, every one rara-cli
-# backtest --help lists in _rara_cli_backtest_options, and every one
-# rara-cli ratings --help lists in _rara_cli_ratings_options (a packaging
-# test checks).
+# the backtest's own, after "ratings" the ratings', and after "odds",
+# --odds-format. Every option rara-cli --help lists belongs in
+# _rara_cli_options, every one rara-cli backtest --help lists in
+# _rara_cli_backtest_options, and every one rara-cli ratings --help lists in
+# _rara_cli_ratings_options (a packaging test checks).
 
-_rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
+_rara_cli_options='-h --help -V --version -p --precision -w --water --odds-format --price-format --format --detail
   --batch --columns -j --jobs -o --output --no-progress -q --quiet
   --margin --model --rho --ou --ah --ou-columns --ou-line --ah-columns
   --markets --total-lines --handicap-lines --team-total-lines --correct-scores'
 
 _rara_cli_backtest_options='-h --help --columns --results --ah-columns --ou-columns --ou-line
-  --by --edge -p --precision -w --water --margin --model --rho --fit-with --format
+  --by --edge -p --precision -w --water --odds-format --margin --model --rho --fit-with --format
   -j --jobs -o --output --report --no-progress -q --quiet --markets --total-lines --handicap-lines
   --team-total-lines'
 
@@ -38,6 +38,7 @@ _rara_cli_shared_value() {
     -p | --precision) _rara_cli_offer '3 4 5 6 7' ;;
     --margin) _rara_cli_offer 'proportional additive power odds-ratio shin' ;;
     --model) _rara_cli_offer 'poisson dixon-coles' ;;
+    --odds-format | --price-format) _rara_cli_offer 'decimal hongkong malay indonesian american fractional' ;;
     -o | --output) _rara_cli_files ;;
     -w | --water | --columns | -j | --jobs | --rho | --ou-columns | --ou-line | --ah-columns) ;;
     *) return 1 ;;
@@ -85,6 +86,10 @@ _rara_cli_ratings() {
       fi
       ;;
   esac
+# After "odds": its one option and its values; the price is typed as it is.
+_rara_cli_odds() {
+  _rara_cli_shared_value && return 0
+  [[ $cur == -* ]] && _rara_cli_offer '-h --help --odds-format'
   return 0
 }
 
@@ -97,6 +102,10 @@ _rara_cli() {
   fi
   if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == ratings ]]; then
     _rara_cli_ratings
+    return 0
+  fi
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == odds ]]; then
+    _rara_cli_odds
     return 0
   fi
   _rara_cli_shared_value && return 0
@@ -129,8 +138,8 @@ _rara_cli() {
   if [[ $cur == -* ]]; then
     _rara_cli_offer "$_rara_cli_options"
   elif ((COMP_CWORD == 1)) && [[ -n $cur ]]; then
-    # An odds text is typed as it is; a word that starts like the command is the command.
-    _rara_cli_offer 'backtest ratings'
+    # An odds text is typed as it is; a word that starts like a command is the command.
+    _rara_cli_offer 'backtest ratings odds'
   fi
   return 0
 }

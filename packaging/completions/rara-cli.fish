@@ -4,17 +4,21 @@
 # $main, every one rara-cli backtest --help lists under $backtest, and
 # every one rara-cli ratings --help lists under $ratings (a packaging test
 # checks).
-set -l main 'not __fish_seen_subcommand_from backtest ratings'
+set -l main 'not __fish_seen_subcommand_from backtest ratings odds'
 set -l backtest '__fish_seen_subcommand_from backtest'
 set -l ratings '__fish_seen_subcommand_from ratings'
+set -l odds '__fish_seen_subcommand_from odds'
 
 complete -c rara-cli -n '__fish_use_subcommand' -f -a backtest -d 'How the prices would have done against results and markets'
 complete -c rara-cli -n '__fish_use_subcommand' -f -a ratings -d 'Team strengths fitted from results, and fixtures priced from them'
+complete -c rara-cli -n '__fish_use_subcommand' -f -a odds -d 'A price in every format'
 
 complete -c rara-cli -n $main -s h -l help -d 'Print the usage and the options'
 complete -c rara-cli -n $main -s V -l version -d 'Print the version'
 complete -c rara-cli -n $main -s p -l precision -x -a '3 4 5 6 7' -d 'Last refinement level of the fit'
 complete -c rara-cli -n $main -s w -l water -x -d 'Total water the reported prices add up to'
+complete -c rara-cli -n $main -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the odds and quote prices are written'
+complete -c rara-cli -n $main -l price-format -x -a 'decimal hongkong malay indonesian american fractional' -d "The text output's prices in this format"
 complete -c rara-cli -n $main -l format -x -a 'text json csv jsonl' -d 'How the results are written'
 complete -c rara-cli -n $main -l detail -d 'Also the fit level by level and every ranked line'
 complete -c rara-cli -n $main -l batch -r -F -d 'Convert every row of a CSV file, - for standard input'
@@ -47,6 +51,7 @@ complete -c rara-cli -n $backtest -l by -x -d 'Figures also per value of these c
 complete -c rara-cli -n $backtest -l edge -x -d 'Bet a side whose price beats the fair price by more than this'
 complete -c rara-cli -n $backtest -s p -l precision -x -a '3 4 5 6 7' -d 'Last refinement level of the fit'
 complete -c rara-cli -n $backtest -s w -l water -x -d 'Total water of the runs'
+complete -c rara-cli -n $backtest -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the prices of the file are written'
 complete -c rara-cli -n $backtest -l margin -x -a 'proportional additive power odds-ratio shin' -d 'Price with the market model, removing margins by'
 complete -c rara-cli -n $backtest -l model -x -a 'poisson dixon-coles' -d 'Price with the market model on these scores'
 complete -c rara-cli -n $backtest -l rho -x -d 'Fixed Dixon-Coles rho'
@@ -75,3 +80,5 @@ complete -c rara-cli -n $ratings -l total-lines -x -d 'The lines of the totals m
 complete -c rara-cli -n $ratings -l handicap-lines -x -d "The home team's handicaps"
 complete -c rara-cli -n $ratings -l team-total-lines -x -d "Each team's goal lines"
 complete -c rara-cli -n $ratings -l correct-scores -x -d 'How many likeliest scores CSV shows'
+complete -c rara-cli -n $odds -s h -l help -d 'Print the usage and the options of odds'
+complete -c rara-cli -n $odds -l odds-format -x -a 'decimal hongkong malay indonesian american fractional' -d 'How the price is written'

@@ -17,7 +17,7 @@ imports for itself.
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["convert", "convert_frame", "backtest", "ratings", "price_fixtures"]
+__all__ = ["convert", "convert_frame", "backtest", "ratings", "price_fixtures", "odds"]
 
 # An odds or water value: a text read as rara-cli reads it, or a number.
 Number = str | int | float
@@ -80,3 +80,8 @@ def ratings(df: pandas.DataFrame, **options: Any) -> dict[str, Any]:
 @_documented_by(_rara.price_fixtures)
 def price_fixtures(results: pandas.DataFrame, fixtures: pandas.DataFrame, **options: Any) -> pandas.DataFrame:
     return _rara.price_fixtures(_dates_as_text(results), fixtures, **options)
+
+
+@_documented_by(_rara.odds)
+def odds(values: Any, from_format: str = "decimal", to_format: str = "decimal") -> Any:
+    return _rara.odds(values, from_format, to_format)

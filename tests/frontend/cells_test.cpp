@@ -127,4 +127,51 @@ TEST(Cells, AQuoteIsAllThereOrNotThere) {
   }
 }
 
+// A quote's prices in a book's format are the doubles of their decimal
+// prices; its line stays a line, and a refusal names the cell and the format.
+TEST(Cells, AQuotesPricesAreReadInTheirFormat) {
+  const std::string names[3] = {"column 'line'", "column 'over'", "column 'under'"};
+  const struct {
+    OddsFormat format;
+    std::string_view texts[3];
+    const char* refusal;  // empty for a quote of 2.5, 1.9 and 1.95
+  } rows[] = {
+      {OddsFormat::HongKong, {"2.5", "0.9", " 0.95"}, ""},
+      {OddsFormat::Malay, {"2.5", "0.9", "0.95"}, ""},
+      {OddsFormat::Indonesian, {"2.5", "-1.1111111111111111111", "-1.0526315789473684211"}, ""},
+      {OddsFormat::Fractional, {"2.5", "9/10", "19/20"}, ""},
+      {OddsFormat::Decimal, {"2.5", "1.9", "1.95"}, ""},
+      {OddsFormat::Malay, {"2.5", "0.9", "1.95"}, "column 'under': '1.95' is not a Malay price from -1 to 1 (not 0)"},
+      {OddsFormat::American, {"2.5", "-99", "-105"},
+       "column 'over': '-99' is not an American price of -100 or less or 100 or more"},
+      {OddsFormat::HongKong, {"2.3", "0.9", "0.95"},
+       "column 'line': '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(OddsFormatWord(row.format)) + " " + std::string(row.texts[1]));
+    if (*row.refusal != '\0') {
+      try {
+        QuoteOfTexts(row.texts, names, LineKind::Total, row.format);
+        ADD_FAILURE() << "read, not refused";
+      } catch (const CellRefusal& refusal) {
+        EXPECT_STREQ(refusal.what(), row.refusal);
+      }
+      continue;
+    }
+    const auto quote = QuoteOfTexts(row.texts, names, LineKind::Total, row.format);
+    ASSERT_TRUE(quote.has_value());
+    EXPECT_EQ(quote->line, 2.5);
+    EXPECT_EQ(quote->home, 1.9);
+    EXPECT_EQ(quote->away, 1.95);
+  }
+}
+
+TEST(Cells, APriceInAFormatIsItsDecimalPrice) {
+  EXPECT_EQ(PriceOfText("-0.5", OddsFormat::Malay), 3.0);
+  EXPECT_EQ(PriceOfText("-125", OddsFormat::American), 1.8);
+  EXPECT_EQ(PriceOfText("evens", OddsFormat::Fractional), 2.0);
+  EXPECT_THROW(PriceOfText("1", OddsFormat::Decimal), CellRefusal);
+  EXPECT_THROW(PriceOfText("0", OddsFormat::HongKong), CellRefusal);
+}
+
 }  // namespace

@@ -25,6 +25,9 @@ loaded=$(bash --norc --noprofile -c 'source "$0" && complete -p rara-cli' "$scri
 # words typed (the last one being completed) | the replies, space separated
 rows=(
   "--pre|--precision"
+  "--pri|--price-format"
+  "--odds-format m|malay"
+  "--price-format |american decimal fractional hongkong indonesian malay"
   "--f|--format"
   "--format j|json jsonl"
   "--format |csv json jsonl text"
@@ -43,6 +46,11 @@ rows=(
   "ratings --model d|dixon-coles"
   "ratings --fixtures seas|season.csv seasons.txt"
   "ratings |- season.csv seasons.txt"
+  "od|odds"
+  "odds --|--help --odds-format"
+  "odds --odds-format a|american"
+  "odds -110|"
+  "backtest --odds-format f|fractional"
   "1.22 back|"
   "backtest --qu|--quiet"
   "backtest --re|--report --results"

@@ -41,7 +41,7 @@ CliRun runCli(const QStringList& odds, const QString& water, const QStringList& 
       OptionsOf(texts, {odds[0].toStdString(), odds[1].toStdString(), odds[2].toStdString()});
   const MatchRun run = RunOneMatch(options);
   std::ostringstream out;
-  WriteText(run, false, out);
+  WriteText(run, false, out, options.priceFormat);
   QStringList lines = QString::fromStdString(out.str()).split('\n');
   lines.removeLast();  // after the last line break
   return {lines, run.report.model, run.error};
@@ -86,6 +86,10 @@ class TestModelPage : public QObject {
   void runsStackUp();
   void inputError_data();
   void inputError();
+  void formatsEqualCliText_data();
+  void formatsEqualCliText();
+  void formatInputError_data();
+  void formatInputError();
   void engineFailure_data();
   void engineFailure();
   void fitsFirstSizeAndGrows();
@@ -140,6 +144,9 @@ void TestModelPage::choices_data() {
   QTest::addColumn<QStringList>("items");
   QTest::newRow("margin") << "marginBox" << QStringList{"比例", "加法", "幂", "赔率比", "Shin"};
   QTest::newRow("model") << "modelBox" << QStringList{"泊松", "Dixon–Coles"};
+  const QStringList formats = {"欧赔", "港赔", "马来赔", "印尼赔", "美式", "分数"};
+  QTest::newRow("odds format") << "oddsFormatBox" << formats;
+  QTest::newRow("price format") << "priceFormatBox" << formats;
 }
 
 // Fixed lists, the first item chosen: the defaults rara-cli has too.
@@ -345,6 +352,75 @@ void TestModelPage::inputError() {
   QCOMPARE(m_shown.size(), size_t(1));
   QCOMPARE(m_shown[0].text, message);
   QCOMPARE(m_shown[0].caption, application()->title());
+  QCOMPARE(m_page->output->toPlainText(), QString());
+}
+
+void TestModelPage::formatsEqualCliText_data() {
+  QTest::addColumn<int>("oddsFormat");
+  QTest::addColumn<int>("priceFormat");
+  QTest::addColumn<Quote>("total");
+  QTest::addColumn<QString>("formatsLine");
+  QTest::addColumn<QStringList>("flags");
+  const QStringList ou = {"--ou", "2.5:1.9:1.95", "--total-lines", "2.5"};
+  QTest::newRow("typed in Hong Kong, shown in decimal")
+      << 1 << 0 << Quote{"2.5", "0.9", "0.95"} << "报价格式：港赔  显示格式：欧赔" << ou;
+  QTest::newRow("typed in American, shown in Malay")
+      << 4 << 2 << Quote{"2.5", "-111.11111111111111111", "-105.26315789473684211"}
+      << "报价格式：美式  显示格式：马来赔" << ou + QStringList{"--price-format", "malay"};
+  QTest::newRow("typed in fractions, shown in fractions")
+      << 5 << 5 << Quote{"2.5", "9/10", "19/20"} << "报价格式：分数  显示格式：分数"
+      << ou + QStringList{"--price-format", "fractional"};
+}
+
+// A quote typed in a book's format is the run of its decimal prices, and
+// the block's prices are those rara-cli prints with --price-format; the
+// block says which formats it used.
+void TestModelPage::formatsEqualCliText() {
+  QFETCH(int, oddsFormat);
+  QFETCH(int, priceFormat);
+  QFETCH(Quote, total);
+  QFETCH(QString, formatsLine);
+  QFETCH(QStringList, flags);
+  fill(0, 0, "", total, {});
+  m_page->oddsFormatBox->setCurrentIndex(oddsFormat);
+  m_page->priceFormatBox->setCurrentIndex(priceFormat);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QVERIFY(m_shown.empty());
+  const QStringList base = {"--margin", "proportional", "--model", "poisson", "--markets",
+                            "both_score,double_chance,draw_no_bet,correct_score,totals", "--correct-scores", "5"};
+  const CliRun cli = runCli({"1.22", "5.35", "12.29"}, "3.9", base + flags);
+  QVERIFY(!cli.error);
+  const QStringList lines = outputLines();
+  QCOMPARE(lines.mid(lines.size() - cli.lines.size()), cli.lines);
+  QCOMPARE(lines[5], formatsLine);
+  QCOMPARE(lines[3], "大小球：" + total.join(' '));
+}
+
+void TestModelPage::formatInputError_data() {
+  QTest::addColumn<int>("oddsFormat");
+  QTest::addColumn<Quote>("handicap");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("Hong Kong 0") << 1 << Quote{"-0.5", "0", "0.9"} << "让球主队赔率必须是大于0的港赔";
+  QTest::newRow("Malay 1.5") << 2 << Quote{"-0.5", "0.9", "1.5"} << "让球客队赔率必须是-1到1之间且不为0的马来赔";
+  QTest::newRow("Indonesian 0.5") << 3 << Quote{"-0.5", "0.5", "-1.1"} << "让球主队赔率必须是不大于-1或不小于1的印尼赔";
+  QTest::newRow("American 50") << 4 << Quote{"-0.5", "-110", "50"} << "让球客队赔率必须是不大于-100或不小于100的美式赔率";
+  QTest::newRow("fraction over 0") << 5 << Quote{"-0.5", "5/0", "9/10"}
+                                   << "让球主队赔率必须是分数赔率（如5/2、4/5或evens），分母不为0";
+  QTest::newRow("decimal in a fraction's place") << 5 << Quote{"-0.5", "1.9", "9/10"}
+                                                 << "让球主队赔率必须是分数赔率（如5/2、4/5或evens），分母不为0";
+}
+
+// A price its format cannot give gets the page's own Chinese sentence for
+// that format; nothing is run.
+void TestModelPage::formatInputError() {
+  QFETCH(int, oddsFormat);
+  QFETCH(Quote, handicap);
+  QFETCH(QString, message);
+  fill(0, 0, "", {}, handicap);
+  m_page->oddsFormatBox->setCurrentIndex(oddsFormat);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, message);
   QCOMPARE(m_page->output->toPlainText(), QString());
 }
 
