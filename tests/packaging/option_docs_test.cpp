@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +40,18 @@ std::string Part(const std::string& text, const std::string& first, const std::s
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Whether `text` holds `part` between a character of `before` and one of `after`.
+bool Between(const std::string& text, const std::string& part, std::string_view before, std::string_view after) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    const std::size_t end = at + part.size();
+    if (at > 0 && before.find(text[at - 1]) != std::string_view::npos && end < text.size() &&
+        after.find(text[end]) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::string ShellOutput(const std::string& command) {
   std::string output;
@@ -87,11 +98,10 @@ void ExpectNamed(const CommandParts& parts, std::string_view flag, bool named) {
   const std::string f(flag);
   std::string roff;
   for (const char c : f) roff += c == '-' ? std::string("\\-") : std::string(1, c);
-  const std::regex bashWord("[=' ]" + f + "[ ']");
   EXPECT_EQ(Contains(parts.man, "\\fB" + roff + "\\fR"), named) << "manual page";
-  EXPECT_EQ(std::regex_search(parts.bash, bashWord), named) << "bash: " << parts.bash;
-  const std::regex zshSpec(f.size() == 2 ? "[{]" + f + "[+,]" : "[',]" + f + "[=\\['}]");
-  EXPECT_EQ(std::regex_search(parts.zsh, zshSpec), named) << "zsh";
+  EXPECT_EQ(Between(parts.bash, f, "=' ", " '"), named) << "bash: " << parts.bash;
+  // zsh names "-p" as {-p+,... or {-p,..., and "--rho" as '--rho=[ or ,--rho=}.
+  EXPECT_EQ(f.size() == 2 ? Between(parts.zsh, f, "{", "+,") : Between(parts.zsh, f, "',", "=['}"), named) << "zsh";
   const std::string fishName = f.size() == 2 ? " -s " + f.substr(1) + " " : " -l " + f.substr(2) + " ";
   EXPECT_EQ(Contains(parts.fish, fishName), named) << "fish";
 }
