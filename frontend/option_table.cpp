@@ -21,6 +21,14 @@ constexpr std::string_view BacktestGroup = "Backtest";
 constexpr std::string_view RatingsGroup = "Ratings";
 constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
 
+// What the shells offer where a row's choices are no list of words, or more
+// than a command takes.
+constexpr OfferedWords BacktestFormats[] = {{Backtest, "text json csv"}};
+constexpr OfferedWords FitMarkets[] = {{Backtest, "ou ah ou,ah"}};
+constexpr OfferedWords MarketNames[] = {
+    {All, "all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps "
+          "team_totals"}};
+
 // Kept in the order --help shows them. A row's Python keyword is taken by the
 // functions in `pythonCommands`.
 const OptionRow Rows[] = {
@@ -37,7 +45,7 @@ const OptionRow Rows[] = {
     {"--format", "", "", K::Choice, All | Ratings, 0, "FORMAT",
      "text or json (one match), csv or jsonl (--batch), text, json or csv (backtest, ratings), csv or jsonl "
      "(ratings --fixtures)", "", "", 0, 0,
-     "text,json,csv,jsonl"},
+     "text,json,csv,jsonl", BacktestFormats},
     {"--detail", "", "detail", K::Flag, Conversion, OneMatch, "",
      "also the fit level by level, the expectations and all ranked lines", "", "", 0, 0, ""},
     {"--batch", "", "", K::Text, Batch, 0, "FILE", "convert every row of a CSV file, or of standard input with -", "",
@@ -83,7 +91,7 @@ const OptionRow Rows[] = {
      ""},
     {"--fit-with", "", "fit_with", K::Names, Backtest, Backtest, "MARKETS",
      "the market model also fits to these quoted markets: ou, ah or ou,ah", BacktestGroup, "", 1, 2,
-     "ou, ah or ou,ah"},
+     "ou, ah or ou,ah", FitMarkets},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
     {"--until", "", "until", K::Text, Ratings, Ratings, "DATE",
@@ -95,7 +103,7 @@ const OptionRow Rows[] = {
     {"--markets", "", "markets", K::Names, All | Ratings, All | Ratings, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
-     MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
+     MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals", MarketNames},
     {"--total-lines", "", "total_lines", K::Lines, All | Ratings, All | Ratings, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
     {"--handicap-lines", "", "handicap_lines", K::Lines, All | Ratings, All | Ratings, "LINES",

@@ -39,6 +39,14 @@ enum class OptionKind {
   Lines,        // whole, half and quarter lines, comma-separated
 };
 
+// The words a shell completion offers for an option's value in some of its
+// commands, where the row's `choices` do not list them (names joined by
+// commas) or list more than those commands take.
+struct OfferedWords {
+  unsigned commands;       // the commands these words are for
+  std::string_view words;  // space-separated: "text json csv"
+};
+
 struct OptionRow {
   std::string_view flag;       // "--ou-line"
   std::string_view shortFlag;  // "-p", or empty
@@ -52,6 +60,7 @@ struct OptionRow {
   std::string_view defaultText;  // the text an option not given stands for, or empty
   int least = 0, most = 0;       // Whole: the range; Names: how many
   std::string_view choices;      // Choice: the words, comma-separated; Names and Quote: what is wanted
+  std::span<const OfferedWords> offered = {};  // a completion's words where `choices` will not do
 };
 
 // The whole table, in the order --help lists the options.

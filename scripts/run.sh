@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build
+# Only the two programs: the tests and benchmarks are scripts/test.sh's.
+scripts/build.sh build --target rara rara-cli
 echo "rara: built build/bin/rara (window) and build/bin/rara-cli (command line)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "rara: no display here; starting the window inside a virtual one (xvfb-run)."

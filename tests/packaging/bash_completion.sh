@@ -38,6 +38,7 @@ rows=(
   "--batch seas|season.csv seasons.txt"
   "--batch |- season.csv seasons.txt"
   "-o season.|season.csv"
+  "-o |- season.csv seasons.txt"
   "-- -|"
   "1.22 --det|--detail"
   "back|backtest"
@@ -62,6 +63,8 @@ rows=(
   "backtest |- season.csv seasons.txt"
   "backtest seas|season.csv seasons.txt"
   "backtest - --report seas|season.csv seasons.txt"
+  "backtest --report |season.csv seasons.txt"
+  "backtest -- --q|"
   "backtest - -o season.|season.csv"
 )
 for row in "${rows[@]}"; do
