@@ -26,7 +26,7 @@ constexpr std::string_view MarketsGroup = "Markets (priced from the run's own sc
 constexpr OfferedWords BacktestFormats[] = {{Backtest, "text json csv"}};
 constexpr OfferedWords FitMarkets[] = {{Backtest, "ou ah ou,ah"}};
 constexpr OfferedWords MarketNames[] = {
-    {All, "all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps "
+    {All | Ratings, "all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps "
           "team_totals"}};
 
 // Kept in the order --help shows them. A row's Python keyword is taken by the

@@ -236,7 +236,9 @@ TEST(OptionDocs, TheMarketsOfferedAreTheEnginesMarkets) {
   for (const CommandRow& command : CommandTable()) {
     const std::vector<DocOption> options = CommandOptions(ProgramTables(), command);
     const auto markets = std::find_if(options.begin(), options.end(), [](const DocOption& o) { return o.flag == "--markets"; });
-    ASSERT_NE(markets, options.end());
+    // A command that prices no grid (odds) has no --markets; one match does.
+    if (command.commands != Commands::Conversion && markets == options.end()) continue;
+    ASSERT_NE(markets, options.end()) << command.word;
     std::vector<std::string> expected = {"all"};
     for (const MarketKind kind : MarketKinds) expected.emplace_back(MarketKindName(kind));
     EXPECT_EQ(markets->words, expected) << command.word;
