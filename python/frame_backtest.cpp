@@ -12,6 +12,7 @@
 #include "frontend/row_pipeline.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
+#include "python/frame_walk.h"
 #include "python/python_json.h"
 #include "python/python_options.h"
 
@@ -57,6 +58,7 @@ BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const Ba
 
 py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   RequireDataFrame(frame, "backtest");
+  if (options.walkXi) return WalkFrame(frame, options);
   std::string problem;
   const auto found = FindLayout(FrameHeader(frame), options, problem);
   if (!found) throw py::value_error(fmt::format("the frame: {}", problem));
