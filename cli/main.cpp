@@ -17,6 +17,7 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/ratings_command.h"
 #include "frontend/json_output.h"
 #include "frontend/match_run.h"
 #include "frontend/printable.h"
@@ -69,6 +70,7 @@ ExitStatus Run(const Options& options, const Interruption& interruption) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "backtest") == 0) return static_cast<int>(BacktestCommand(argc - 1, argv + 1));
+  if (argc > 1 && std::strcmp(argv[1], "ratings") == 0) return static_cast<int>(RatingsCommand(argc - 1, argv + 1));
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, options, message)) {

@@ -16,6 +16,8 @@ Usage:
   rara-cli [OPTIONS] --batch FILE|-     every row of a CSV file, or of standard input
   rara-cli backtest [OPTIONS] FILE|-    check a method against results and markets
                                         (rara-cli backtest --help)
+  rara-cli ratings [OPTIONS] FILE|-     team strengths fitted from results, and
+                                        fixtures priced from them (rara-cli ratings --help)
 )";
 
 constexpr const char* Footer = R"(Examples:
@@ -94,6 +96,19 @@ standard error unless --quiet); 2 wrong usage, an input that cannot be read
 or used, or a file that cannot be written; 130 or 143 stopped by Ctrl+C or
 SIGTERM, with nothing written.)";
 
+constexpr const char* RatingsFooter = R"(
+Fits each team's attack and defence, a home advantage and (Dixon-Coles) the
+low-score correction rho to the results before --until, by maximum weighted
+likelihood: a match counts exp(-XI x days before --until). With --by each
+value of the column is fitted apart, and so are teams that never met,
+directly or through other teams. --fixtures prices each row of a CSV file
+(home_team, away_team, and the --by column) from the fit; a team the fit
+never saw takes its group's prior, flagged in the prior column.
+
+Exit status: 0 fitted (and every fixture priced); 1 some fixtures not
+priced, or a fit that did not converge; 2 wrong usage, results that cannot
+be read or fitted, or a file that cannot be written.)";
+
 void DefineBacktestOptions(CLI::App& app, std::string& input, OptionTexts& texts) {
   app.add_option("file", input, "the CSV file, or - for standard input")->required()->type_name("FILE");
   DefineTableOptions(app, Commands::Backtest, texts);
@@ -153,4 +168,19 @@ ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOpti
   DefineBacktestOptions(app, input, texts);
   const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Backtest, texts);
   return Parse(app, arguments, false, [&] { return BacktestOptionsOf(texts, input); }, options, message);
+}
+
+ParseResult ParseRatingsOptions(int argc, const char* const* argv, RatingsRequest& options, std::string& message) {
+  CLI::App app("rara-cli ratings: each team's attack and defence fitted from past results, and fixtures priced "
+               "from them.\n  rara-cli ratings [OPTIONS] FILE|-",
+               "rara-cli ratings");
+  OptionTexts texts(NameStyle::Flag);
+  std::string input;
+  app.add_option("file", input, "the results CSV (date, home_team, away_team, home_goals, away_goals), or -")
+      ->required()
+      ->type_name("FILE");
+  DefineTableOptions(app, Commands::Ratings, texts);
+  app.footer(RatingsFooter);
+  const std::vector<const char*> arguments = TakeEmptyValues(argc, argv, Commands::Ratings, texts);
+  return Parse(app, arguments, false, [&] { return RatingsRequestOf(texts, input); }, options, message);
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/backtest_options.h"
 #include "frontend/match_options.h"
+#include "frontend/ratings_options.h"
 
 // rara-cli's command line: the options of the table (frontend/option_table.h)
 // that each command takes, read with CLI11 and checked into the options
@@ -29,3 +30,8 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options& options, st
 //   rara-cli backtest m.csv --format jsonl     -> UsageError naming --format
 ParseResult ParseBacktestOptions(int argc, const char* const* argv, BacktestOptions& options,
                                  std::string& message);
+
+// Fills `options` from the arguments after the word "ratings".
+//   rara-cli ratings m.csv --by league --until 2023-08-01 -> Run
+//   rara-cli ratings m.csv --until 2023-02-30            -> UsageError naming --until
+ParseResult ParseRatingsOptions(int argc, const char* const* argv, RatingsRequest& options, std::string& message);

@@ -18,6 +18,7 @@ using K = OptionKind;
 
 constexpr std::string_view ModelGroup = "Market model (any of these replaces the window's method)";
 constexpr std::string_view BacktestGroup = "Backtest";
+constexpr std::string_view RatingsGroup = "Ratings";
 constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
 
 // Kept in the order --help shows them. A row's Python keyword is taken by the
@@ -27,8 +28,8 @@ const OptionRow Rows[] = {
      "last refinement level of the fit, 3 to 7 (default 3)", "", "3", MinPrecision, MaxPrecision, ""},
     {"--water", "-w", "water", K::Text, All, All, "W",
      "total water the reported prices add up to (default 3.9)", "", DefaultTotalWaterText, 0, 0, ""},
-    {"--format", "", "", K::Choice, All, 0, "FORMAT",
-     "text or json (one match), csv or jsonl (--batch), text, json or csv (backtest)", "", "", 0, 0,
+    {"--format", "", "", K::Choice, All | Ratings, 0, "FORMAT",
+     "text or json (one match), csv or jsonl (--batch), text, json or csv (backtest, ratings)", "", "", 0, 0,
      "text,json,csv,jsonl"},
     {"--detail", "", "detail", K::Flag, Conversion, OneMatch, "",
      "also the fit level by level, the expectations and all ranked lines", "", "", 0, 0, ""},
@@ -39,7 +40,7 @@ const OptionRow Rows[] = {
      "three names HOME,DRAW,AWAY"},
     {"--jobs", "-j", "jobs", K::Whole, Batch | Backtest, Batch | Backtest, "N",
      "rows worked on in parallel (default: all cores)", "", "", 1, 256, ""},
-    {"--output", "-o", "", K::Text, All, 0, "FILE", "write to FILE instead of standard output (- is standard output)",
+    {"--output", "-o", "", K::Text, All | Ratings, 0, "FILE", "write to FILE instead of standard output (- is standard output)",
      "", "", 0, 0, ""},
     {"--no-progress", "", "", K::Flag, Batch | Backtest, 0, "", "no progress bar on the terminal", "", "", 0, 0, ""},
     {"--quiet", "-q", "", K::Flag, Batch | Backtest, 0, "",
@@ -47,7 +48,7 @@ const OptionRow Rows[] = {
     {"--margin", "", "margin", K::Choice, All, All, "METHOD",
      "margin removal: proportional (default), additive, power, odds-ratio, shin", ModelGroup, "", 0, 0,
      "proportional,additive,power,odds-ratio,shin"},
-    {"--model", "", "model", K::Choice, All, All, "MODEL", "score model: poisson or dixon-coles; backtest also ratings (fitted to the file's earlier results)", ModelGroup, "", 0,
+    {"--model", "", "model", K::Choice, All | Ratings, All | Ratings, "MODEL", "score model: poisson or dixon-coles; backtest also ratings (fitted to the file's earlier results)", ModelGroup, "", 0,
      0, "poisson,dixon-coles"},
     {"--rho", "", "rho", K::Number, All, All, "R",
      "fixed Dixon-Coles rho (default: fitted to the quoted markets, else -0.09)", ModelGroup, "", 0, 0, ""},
@@ -67,7 +68,7 @@ const OptionRow Rows[] = {
     {"--results", "", "results", K::Names, Backtest, Backtest, "HOME_GOALS,AWAY_GOALS",
      "the goals columns (default home_goals,away_goals)", BacktestGroup, "home_goals,away_goals", 2, 2,
      "two names HOME_GOALS,AWAY_GOALS"},
-    {"--by", "", "by", K::Names, Backtest, Backtest, "COLUMN[,COLUMN]", "figures also per value of these columns",
+    {"--by", "", "by", K::Names, Backtest | Ratings, Backtest | Ratings, "COLUMN[,COLUMN]", "figures also per value of these columns",
      BacktestGroup, "", 1, 3, "one to three column names"},
     {"--edge", "", "edge", K::NonNegative, Backtest, Backtest, "E",
      "bet a side whose price beats the fair price by more than this (default 0.05)", BacktestGroup, "0.05", 0, 0,
@@ -75,24 +76,29 @@ const OptionRow Rows[] = {
     {"--fit-with", "", "fit_with", K::Names, Backtest, Backtest, "MARKETS",
      "the market model also fits to these quoted markets: ou, ah or ou,ah", BacktestGroup, "", 1, 2,
      "ou, ah or ou,ah"},
-    {"--xi", "", "xi", K::NonNegative, Backtest, Backtest, "XI",
-     "--model ratings: each earlier result weighs exp(-XI * days before the match) (default 0.0019)", BacktestGroup,
-     "0.0019", 0, 0, ""},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
-    {"--markets", "", "markets", K::Names, All, All, "LIST",
+    {"--until", "", "until", K::Text, Ratings, Ratings, "DATE",
+     "fit the matches before DATE, YYYY-MM-DD (default: the day after the last)", RatingsGroup, "", 0, 0, ""},
+    {"--xi", "", "xi", K::NonNegative, Ratings | Backtest, Ratings | Backtest, "XI",
+     "time decay per day: a match counts exp(-XI x days before --until; in backtest --model ratings, before the "
+     "match priced)",
+     RatingsGroup, "", 0, 0, ""},
+    {"--fixtures", "", "", K::Text, Ratings, 0, "FILE",
+     "price the fixtures of a CSV file (home_team, away_team) from the fit", RatingsGroup, "", 0, 0, ""},
+    {"--markets", "", "markets", K::Names, All | Ratings, All | Ratings, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
      MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
-    {"--total-lines", "", "total_lines", K::Lines, All, All, "LINES",
+    {"--total-lines", "", "total_lines", K::Lines, All | Ratings, All | Ratings, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
-    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, Conversion, "LINES",
+    {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion | Ratings, Conversion | Ratings, "LINES",
      "the home team's handicaps (default -3 to 3 every quarter; -0.75: home gives 0.75)", MarketsGroup, "", 0, 0,
      ""},
-    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion, Conversion, "LINES",
+    {"--team-total-lines", "", "team_total_lines", K::Lines, Conversion | Ratings, Conversion | Ratings, "LINES",
      "each team's goal lines (default 0.5,1.5,2.5,3.5)", MarketsGroup, "", 0, 0, ""},
     // One match's JSON lists every score, so only a frame takes the keyword.
-    {"--correct-scores", "", "correct_scores", K::Whole, Conversion, Batch, "N",
+    {"--correct-scores", "", "correct_scores", K::Whole, Conversion | Ratings, Batch | Ratings, "N",
      "the N likeliest scores in text and csv (default 10; json lists every score)", MarketsGroup, "10", 1, 256, ""},
 };
 

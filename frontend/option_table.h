@@ -19,9 +19,9 @@
 
 // The commands an option belongs to, as bits. The Python functions take the
 // options of the command they stand for: convert one match, convert_frame
-// a batch, backtest the backtest.
+// a batch, backtest the backtest, ratings and price_fixtures the ratings.
 namespace Commands {
-constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4;
+constexpr unsigned OneMatch = 1, Batch = 2, Backtest = 4, Ratings = 8;
 constexpr unsigned Conversion = OneMatch | Batch, All = OneMatch | Batch | Backtest;
 }  // namespace Commands
 

@@ -11,6 +11,7 @@
 #include "frontend/backtest_output.h"
 #include "frontend/batch_rows.h"
 #include "frontend/printable.h"
+#include "frontend/ratings_groups.h"
 #include "frontend/ratings_results.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool ReadWalkOptions(const OptionTexts& texts, BacktestOptions& options) {
   if (!options.report.empty()) {
     throw OptionError(fmt::format("{} is not for {} ratings", texts.name("--report"), texts.name("--model")));
   }
-  options.walkXi = texts.number("--xi");
+  options.walkXi = texts.has("--xi") ? texts.number("--xi") : DefaultXi;
   MarketModelOptions market;
   if (texts.has("--margin")) market.margin = *MarginMethodNamed(texts.choice("--margin"));
   options.model.market = market;

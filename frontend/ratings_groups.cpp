@@ -89,7 +89,10 @@ std::vector<std::pair<std::string, std::string>> KeyOf(const RatingsOptions& opt
 
 std::string KeyText(const std::vector<std::pair<std::string, std::string>>& key) {
   std::vector<std::string> parts;
-  for (const auto& [name, value] : key) parts.push_back(fmt::format("{} '{}'", name, Printable(value, 40)));
+  for (const auto& [name, value] : key) {
+    parts.push_back(name == "component" ? fmt::format("component {}", value)
+                                        : fmt::format("{} '{}'", name, Printable(value, 40)));
+  }
   return parts.empty() ? std::string("the results") : fmt::format("{}", fmt::join(parts, ", "));
 }
 

@@ -152,7 +152,8 @@ void Check(std::span<const ResultMatch> matches, int teamCount, ScoreModel model
   }
   const int parameters = 2 * teamCount + (model == ScoreModel::DixonColes ? 1 : 0);
   if (counted < parameters)
-    throw RatingsFitError(RatingsRefusal::TooFewMatches, std::to_string(counted) + " matches cannot fit " +
+    throw RatingsFitError(RatingsRefusal::TooFewMatches, std::to_string(counted) +
+                                                             (counted == 1 ? " match" : " matches") + " cannot fit " +
                                                              std::to_string(teamCount) + " teams: it takes at least " +
                                                              std::to_string(parameters));
 }

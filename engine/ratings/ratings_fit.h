@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/expectation_fit.h"
 #include "engine/market/model_grid.h"
 
 // Team strengths fitted from past results. A match of home team H and away
@@ -74,12 +75,10 @@ class RatingsFitError : public std::runtime_error {
 RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
                       const TeamStrengths* start = nullptr);
 
-// The goal expectations of home team `home` against away team `away`.
+// The goal expectations (λ home, μ away) of home team `home` against away
+// team `away`.
 //   attack {0.2, −0.2}, defence {0.1, −0.1}, homeAdvantage 0.3, (0, 1)
 //     -> λ = exp(0.3 + 0.2 + 0.1) = e^0.6, μ = exp(−0.2 − 0.1) = e^-0.3
-struct GoalExpectations {
-  double home = 0, away = 0;
-};
 GoalExpectations ExpectationsOf(const TeamStrengths& strengths, int home, int away);
 
 // The score grid of a fixture: DixonColesGrid(λ, μ, ρ), so every market
