@@ -1,6 +1,7 @@
 #include "frontend/walk_forward.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -30,33 +31,51 @@ std::vector<std::vector<std::size_t>> GroupsOf(const std::vector<WalkMatch>& mat
   return groups;
 }
 
-// How many matches each team played in the FirstWeeksDays before a day,
-// moved forward one day at a time over the group's results in day order.
-class RecentMatches {
+// What the walk knows of each team on a day, moved forward one day at a
+// time over the group's results in day order: its matches in the
+// FirstWeeksDays before, and whether it has ever scored and ever conceded.
+class TeamRecords {
  public:
-  explicit RecentMatches(const std::vector<ResultRow>& results) : m_results(results) {}
+  explicit TeamRecords(const std::vector<ResultRow>& results) : m_results(results) {}
 
   void advanceTo(int day) {
-    for (; m_added < m_results.size() && m_results[m_added].day < day; ++m_added) count(m_results[m_added], 1);
+    for (; m_added < m_results.size() && m_results[m_added].day < day; ++m_added) add(m_results[m_added]);
     for (; m_removed < m_added && m_results[m_removed].day < day - FirstWeeksDays; ++m_removed) {
-      count(m_results[m_removed], -1);
+      --m_records[m_results[m_removed].home].recent;
+      --m_records[m_results[m_removed].away].recent;
     }
   }
   bool established(const std::string& team) const {
-    const auto found = m_counts.find(team);
-    return found != m_counts.end() && found->second >= FirstWeeksMatches;
+    const auto found = m_records.find(team);
+    return found != m_records.end() && found->second.recent >= FirstWeeksMatches;
+  }
+  // A side that has never scored (or never conceded) has no finite
+  // strength: the likelihood grows without end as its attack falls.
+  bool fittable(const std::string& team) const {
+    const auto found = m_records.find(team);
+    return found != m_records.end() && found->second.scored && found->second.conceded;
   }
   std::size_t added() const { return m_added; }
 
  private:
-  void count(const ResultRow& result, int step) {
-    m_counts[result.home] += step;
-    m_counts[result.away] += step;
+  struct Record {
+    int recent = 0;
+    bool scored = false, conceded = false;
+  };
+
+  void add(const ResultRow& result) {
+    Record &home = m_records[result.home], &away = m_records[result.away];
+    ++home.recent;
+    ++away.recent;
+    home.scored = home.scored || result.homeGoals > 0;
+    away.conceded = away.conceded || result.homeGoals > 0;
+    away.scored = away.scored || result.awayGoals > 0;
+    home.conceded = home.conceded || result.awayGoals > 0;
   }
 
   const std::vector<ResultRow>& m_results;
   std::size_t m_added = 0, m_removed = 0;
-  std::unordered_map<std::string, int> m_counts;
+  std::unordered_map<std::string, Record> m_records;
 };
 
 // The group's results in day order: the matches with a result, as the fit
@@ -72,13 +91,26 @@ std::vector<ResultRow> ResultsOf(const std::vector<WalkMatch>& matches, const st
   return results;
 }
 
-// The results before the day whose two sides are past their first weeks.
-std::vector<ResultRow> FitData(const std::vector<ResultRow>& results, const RecentMatches& recent) {
+// The results before the day, but those of a side with no finite
+// strength yet. A side in its first weeks is fitted too: its results say
+// something of its opponents, and from its first weeks on of itself.
+std::vector<ResultRow> FitData(const std::vector<ResultRow>& results, const TeamRecords& records) {
   std::vector<ResultRow> data;
-  for (std::size_t i = 0; i < recent.added(); ++i) {
-    if (recent.established(results[i].home) && recent.established(results[i].away)) data.push_back(results[i]);
+  for (std::size_t i = 0; i < records.added(); ++i) {
+    if (records.fittable(results[i].home) && records.fittable(results[i].away)) data.push_back(results[i]);
   }
   return data;
+}
+
+// The strengths of side `name` in `group`, or its prior when the side is
+// in its first weeks or the group never saw it.
+std::pair<double, double> StrengthsOf(const RatingsGroup& group, const std::string& name, bool established) {
+  if (established) {
+    for (std::size_t t = 0; t < group.teams.size(); ++t) {
+      if (group.teams[t].name == name) return {group.strengths.attack[t], group.strengths.defence[t]};
+    }
+  }
+  return {group.prior.attack, group.prior.defence};
 }
 
 class GroupWalk {
@@ -88,7 +120,7 @@ class GroupWalk {
 
   void walk(const std::vector<std::size_t>& members) {
     const std::vector<ResultRow> results = ResultsOf(m_matches, members);
-    RecentMatches recent(results);
+    TeamRecords recent(results);
     for (std::size_t first = 0; first < members.size();) {
       const int day = m_matches[members[first]].day;
       std::size_t last = first;
@@ -124,17 +156,23 @@ class GroupWalk {
     return std::all_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return g.converged; });
   }
 
-  WalkPrice priceOf(const WalkMatch& match, const RecentMatches& recent) const {
+  WalkPrice priceOf(const WalkMatch& match, const TeamRecords& records) const {
     WalkPrice price;
     if (!m_fit) {
       price.error = m_error;
       return price;
     }
     try {
+      // The group, and a fixture it cannot price, as the ratings' own
+      // pricing finds them; the sides' strengths as the walk trusts them.
       const FixturePrice fixture = PriceFixture(*m_fit, match.home, match.away, "");
-      price.expectations = WalkExpectations{fixture.home, fixture.away, fixture.rho};
-      price.newcomer = fixture.homePrior || fixture.awayPrior || !recent.established(match.home) ||
-                       !recent.established(match.away);
+      const bool homeKnown = records.established(match.home), awayKnown = records.established(match.away);
+      const auto [homeAttack, homeDefence] = StrengthsOf(*fixture.group, match.home, homeKnown);
+      const auto [awayAttack, awayDefence] = StrengthsOf(*fixture.group, match.away, awayKnown);
+      const TeamStrengths& strengths = fixture.group->strengths;
+      price.expectations = WalkExpectations{std::exp(strengths.homeAdvantage + homeAttack - awayDefence),
+                                            std::exp(awayAttack - homeDefence), fixture.rho};
+      price.newcomer = !homeKnown || !awayKnown;
     } catch (const FixtureError& error) {
       price.error = error.what();
     }

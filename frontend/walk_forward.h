@@ -14,11 +14,13 @@
 // a season of a league costs one Newton run of a few steps per match day.
 //
 // A side in its first weeks in the group (fewer than FirstWeeksMatches
-// matches in the FirstWeeksDays before the date: a promoted side, or a
-// side back after years away) has too few results for strengths of its
-// own. Its matches are left out of the fit and it is priced from the
-// group's prior, the mean of the sides that joined the group before it;
-// such a match is flagged, so its figures can be kept apart.
+// matches in the FirstWeeksDays before the date: a promoted side, or a side
+// back after years away) has too few results for strengths of its own. It
+// is priced from the group's prior, the mean of the sides that joined the
+// group later than its first weeks, and its match is flagged so that its
+// figures can be kept apart. Its results still enter the fit, once it has
+// scored and conceded (before, its strength has no finite optimum): they
+// say something of its opponents, and in a few weeks of itself.
 
 constexpr int FirstWeeksMatches = 5;
 constexpr int FirstWeeksDays = 365;
@@ -56,5 +58,5 @@ struct WalkPrice {
 // answer does not depend on how many. Never throws for data: a match whose
 // group has too few earlier results to fit gets an error.
 //   the first day of a group           -> error "too few earlier results in its group to fit"
-//   a side with 4 matches in the year  -> priced, newcomer true
+//   a side with 4 matches in the year  -> priced from the prior, newcomer true
 std::vector<WalkPrice> WalkForward(const std::vector<WalkMatch>& matches, const WalkSettings& settings, int jobs);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -142,19 +143,36 @@ TEST(WalkForward, ASideInItsFirstWeeksIsPricedFromThePriorAndFlagged) {
     EXPECT_EQ(prices[i].newcomer, promoted && promotedPlayed < FirstWeeksMatches);
     if (!promoted) continue;
     if (promotedPlayed++ >= FirstWeeksMatches) continue;
-    // Priced as by a fit that never saw the side: the others' strengths
-    // and the group's prior for it.
-    std::vector<ResultRow> seen;
-    for (const ResultRow& r : ResultsBefore(league.matches, m.day)) {
-      if (r.home != "Promoted" && r.away != "Promoted") seen.push_back(r);
+    // Its results are in the fit once it has scored and conceded, but it
+    // is priced from the group's prior; its opponent from its strengths.
+    std::vector<ResultRow> before = ResultsBefore(league.matches, m.day);
+    bool scored = false, conceded = false;
+    for (const ResultRow& r : before) {
+      if (r.home == "Promoted") scored |= r.homeGoals > 0, conceded |= r.awayGoals > 0;
+      if (r.away == "Promoted") scored |= r.awayGoals > 0, conceded |= r.homeGoals > 0;
+    }
+    if (!scored || !conceded) {
+      std::erase_if(before, [](const ResultRow& r) { return r.home == "Promoted" || r.away == "Promoted"; });
     }
     RatingsOptions options;
     options.until = m.day;
     options.xi = Xi;
-    const FixturePrice direct = PriceFixture(FitResults(seen, options), m.home, m.away, "");
-    EXPECT_TRUE(direct.homePrior || direct.awayPrior);
-    EXPECT_NEAR(prices[i].expectations->home, direct.home, 1e-9 * direct.home);
-    EXPECT_NEAR(prices[i].expectations->away, direct.away, 1e-9 * direct.away);
+    const RatingsResult fit = FitResults(before, options);
+    const RatingsGroup& group = fit.groups.at(0);
+    const std::string& other = m.home == "Promoted" ? m.away : m.home;
+    const auto side = std::find_if(group.teams.begin(), group.teams.end(), [&](const TeamRating& t) { return t.name == other; });
+    ASSERT_NE(side, group.teams.end());
+    const std::size_t t = static_cast<std::size_t>(side - group.teams.begin());
+    const double ha = group.strengths.homeAdvantage, attack = group.strengths.attack[t], defence = group.strengths.defence[t];
+    const double home = m.home == "Promoted" ? std::exp(ha + group.prior.attack - defence)
+                                             : std::exp(ha + attack - group.prior.defence);
+    const double away = m.home == "Promoted" ? std::exp(attack - group.prior.defence)
+                                             : std::exp(group.prior.attack - defence);
+    // A side of one or two results moves the likelihood little, so warm and
+    // cold starts stop a few ulps of the gradient apart; a wrong choice of
+    // data or prior would move the price by far more.
+    EXPECT_NEAR(prices[i].expectations->home, home, 1e-7 * home);
+    EXPECT_NEAR(prices[i].expectations->away, away, 1e-7 * away);
   }
   EXPECT_EQ(promotedPlayed, 14);
 }
