@@ -10,7 +10,7 @@ _rara_cli_options='-h --help -V --version -p --precision -w --water --format --d
   --markets --total-lines --handicap-lines --team-total-lines --correct-scores'
 
 _rara_cli_backtest_options='-h --help --columns --results --ah-columns --ou-columns --ou-line
-  --by --edge -p --precision -w --water --margin --model --rho --fit-with --format
+  --by --edge -p --precision -w --water --margin --model --xi --rho --fit-with --format
   -j --jobs -o --output --report --no-progress -q --quiet --markets --total-lines'
 
 # Offers the words of $1 that start with the word being typed.
@@ -39,6 +39,12 @@ _rara_cli_shared_value() {
 }
 
 _rara_cli_backtest() {
+  case $prev in
+    --model)
+      _rara_cli_offer 'poisson dixon-coles ratings'
+      return 0
+      ;;
+  esac
   _rara_cli_shared_value && return 0
   case $prev in
     --format) _rara_cli_offer 'text json csv' ;;
@@ -48,7 +54,7 @@ _rara_cli_backtest() {
       _rara_cli_offer 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals
         handicaps team_totals'
       ;;
-    --results | --by | --edge | --total-lines) ;;  # column names, a number or lines: nothing to offer
+    --results | --by | --edge | --xi | --total-lines) ;;  # column names, a number or lines: nothing to offer
     *)
       if [[ $cur == -* ]]; then
         _rara_cli_offer "$_rara_cli_backtest_options"
