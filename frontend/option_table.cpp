@@ -82,7 +82,7 @@ const OptionRow Rows[] = {
      "fit the matches before DATE, YYYY-MM-DD (default: the day after the last)", RatingsGroup, "", 0, 0, ""},
     {"--xi", "", "xi", K::NonNegative, Ratings | Backtest, Ratings | Backtest, "XI",
      "time decay per day: a match counts exp(-XI x days before --until; in backtest --model ratings, before the "
-     "match priced)",
+     "match priced) (default 0.0018)",
      RatingsGroup, "", 0, 0, ""},
     {"--fixtures", "", "", K::Text, Ratings, 0, "FILE",
      "price the fixtures of a CSV file (home_team, away_team) from the fit", RatingsGroup, "", 0, 0, ""},
