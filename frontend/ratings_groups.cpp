@@ -1,10 +1,13 @@
 #include "frontend/ratings_groups.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -26,13 +29,16 @@ struct Split {
   std::vector<std::size_t> rows;
 };
 
-std::vector<Split> SplitsOf(std::span<const ResultRow> results, int until) {
+// Without a --by column every row is of one split, whatever group its
+// reader gave it.
+std::vector<Split> SplitsOf(std::span<const ResultRow> results, int until, bool byColumn) {
   std::vector<Split> splits;
   std::map<std::string, std::size_t, std::less<>> index;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (results[i].day >= until) continue;
-    const auto [at, added] = index.try_emplace(results[i].group, splits.size());
-    if (added) splits.push_back({results[i].group, {}});
+    const std::string& group = byColumn ? results[i].group : std::string();
+    const auto [at, added] = index.try_emplace(group, splits.size());
+    if (added) splits.push_back({group, {}});
     splits[at->second].rows.push_back(i);
   }
   return splits;
@@ -48,36 +54,58 @@ struct Components {
   void join(int a, int b) { parent[find(a)] = find(b); }
 };
 
-// One group to fit: its teams' names and its rows.
+// One group to fit: its teams' names, its rows, and each row's home and
+// away team as indexes into `teams`.
 struct Members {
   std::vector<std::string> teams;
   std::vector<std::size_t> rows;
+  std::vector<std::array<int, 2>> sides;
 };
 
-std::vector<Members> MembersOf(std::span<const ResultRow> results, const Split& split) {
-  std::map<std::string, int, std::less<>> team;
+// Each name looked up once per row: the teams of the split by first
+// appearance, and each row's two as indexes among them.
+struct SplitTeams {
   std::vector<std::string> names;
+  std::vector<std::array<int, 2>> sides;  // per row of the split
+};
+
+SplitTeams TeamsOf(std::span<const ResultRow> results, const Split& split) {
+  SplitTeams teams;
+  std::unordered_map<std::string_view, int> index;
   const auto indexOf = [&](const std::string& name) {
-    const auto [at, added] = team.try_emplace(name, static_cast<int>(names.size()));
-    if (added) names.push_back(name);
+    const auto [at, added] = index.try_emplace(name, static_cast<int>(teams.names.size()));
+    if (added) teams.names.push_back(name);
     return at->second;
   };
-  for (std::size_t row : split.rows) {
-    indexOf(results[row].home);
-    indexOf(results[row].away);
-  }
+  teams.sides.reserve(split.rows.size());
+  for (std::size_t row : split.rows) teams.sides.push_back({indexOf(results[row].home), indexOf(results[row].away)});
+  return teams;
+}
+
+std::vector<Members> MembersOf(std::span<const ResultRow> results, const Split& split) {
+  const SplitTeams teams = TeamsOf(results, split);
   Components components;
-  components.parent.resize(names.size());
+  components.parent.resize(teams.names.size());
   std::iota(components.parent.begin(), components.parent.end(), 0);
-  for (std::size_t row : split.rows) components.join(team.at(results[row].home), team.at(results[row].away));
-  std::map<int, std::size_t> groupOfRoot;
+  for (const auto& [h, a] : teams.sides) components.join(h, a);
+  // Groups by first appearance of their teams; each team's index in its group.
+  std::vector<int> groupOfRoot(teams.names.size(), -1), local(teams.names.size());
   std::vector<Members> groups;
-  for (int t = 0; t < static_cast<int>(names.size()); ++t) {
-    const auto [at, added] = groupOfRoot.try_emplace(components.find(t), groups.size());
-    if (added) groups.emplace_back();
-    groups[at->second].teams.push_back(names[t]);
+  for (std::size_t t = 0; t < teams.names.size(); ++t) {
+    int& group = groupOfRoot[static_cast<std::size_t>(components.find(static_cast<int>(t)))];
+    if (group < 0) {
+      group = static_cast<int>(groups.size());
+      groups.emplace_back();
+    }
+    local[t] = static_cast<int>(groups[group].teams.size());
+    groups[group].teams.push_back(teams.names[t]);
   }
-  for (std::size_t row : split.rows) groups[groupOfRoot.at(components.find(team.at(results[row].home)))].rows.push_back(row);
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    const auto [h, a] = teams.sides[i];
+    Members& group = groups[groupOfRoot[static_cast<std::size_t>(components.find(h))]];
+    group.rows.push_back(split.rows[i]);
+    group.sides.push_back({local[h], local[a]});
+  }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const Members& a, const Members& b) { return a.rows.size() > b.rows.size(); });
   return groups;
@@ -97,11 +125,12 @@ std::string KeyText(const std::vector<std::pair<std::string, std::string>>& key)
     parts.push_back(name == "component" ? fmt::format("component {}", value)
                                         : fmt::format("{} '{}'", name, Printable(value, 40)));
   }
-  return parts.empty() ? std::string("the results") : fmt::format("{}", fmt::join(parts, ", "));
+  return fmt::format("{}", fmt::join(parts, ", "));
 }
 
-// The group's teams strongest first, `strengths` put in the same order.
-void OrderTeams(RatingsGroup& group) {
+// The group's teams strongest first, `strengths` put in the same order;
+// the order, as the old position of each new one.
+std::vector<std::size_t> OrderTeams(RatingsGroup& group) {
   std::vector<std::size_t> order(group.teams.size());
   std::iota(order.begin(), order.end(), 0);
   const auto strength = [&](std::size_t t) { return group.teams[t].attack + group.teams[t].defence; };
@@ -115,6 +144,7 @@ void OrderTeams(RatingsGroup& group) {
   }
   group.teams = std::move(teams);
   group.strengths = std::move(s);
+  return order;
 }
 
 TeamPrior MeanOf(const std::vector<const TeamRating*>& sides, TeamPrior::Source source) {
@@ -129,11 +159,13 @@ TeamPrior MeanOf(const std::vector<const TeamRating*>& sides, TeamPrior::Source 
 }
 
 // `firstDay` per team, in the order of group.teams (strongest first).
-TeamPrior PriorOf(const RatingsGroup& group, const std::vector<int>& firstDay) {
+TeamPrior PriorOf(const RatingsGroup& group, const std::vector<int>& firstDay, int until) {
   const int groupFirst = *std::min_element(firstDay.begin(), firstDay.end());
   std::vector<const TeamRating*> later;
-  for (std::size_t t = 0; t < group.teams.size(); ++t)
-    if (firstDay[t] > groupFirst + LaterSideDays) later.push_back(&group.teams[t]);
+  for (std::size_t t = 0; t < group.teams.size(); ++t) {
+    if (firstDay[t] > groupFirst + LaterSideDays && firstDay[t] >= until - RecentSideDays)
+      later.push_back(&group.teams[t]);
+  }
   if (!later.empty()) return MeanOf(later, TeamPrior::Source::LaterSides);
   std::vector<const TeamRating*> weakest;
   const std::size_t quarter = (group.teams.size() + 3) / 4;
@@ -169,13 +201,12 @@ TeamStrengths StartFrom(const RatingsGroup& previous, const std::vector<std::str
 
 RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members, const RatingsOptions& options,
                       int until, std::vector<std::pair<std::string, std::string>> key, const RatingsResult* previous) {
-  std::map<std::string, int, std::less<>> index;
-  for (std::size_t t = 0; t < members.teams.size(); ++t) index.emplace(members.teams[t], static_cast<int>(t));
   std::vector<ResultMatch> matches;
+  matches.reserve(members.rows.size());
   std::vector<int> played(members.teams.size(), 0), firstDay(members.teams.size(), until);
-  for (std::size_t row : members.rows) {
-    const ResultRow& r = results[row];
-    const int h = index.at(r.home), a = index.at(r.away);
+  for (std::size_t i = 0; i < members.rows.size(); ++i) {
+    const ResultRow& r = results[members.rows[i]];
+    const auto [h, a] = members.sides[i];
     matches.push_back({h, a, r.homeGoals, r.awayGoals, std::exp(-options.xi * (until - r.day))});
     for (int t : {h, a}) {
       ++played[t];
@@ -188,6 +219,7 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   try {
     fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model, before ? &start : nullptr);
   } catch (const RatingsFitError& e) {
+    if (key.empty()) throw;
     throw RatingsFitError(e.refusal(), fmt::format("{}: {}", KeyText(key), e.what()));
   }
   RatingsGroup group;
@@ -200,12 +232,9 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   group.converged = fit.converged;
   group.iterations = fit.iterations;
   // The first days follow the teams into their strongest-first order.
-  std::map<std::string, int> firstOf;
-  for (std::size_t t = 0; t < members.teams.size(); ++t) firstOf[members.teams[t]] = firstDay[t];
-  OrderTeams(group);
   std::vector<int> ordered;
-  for (const TeamRating& t : group.teams) ordered.push_back(firstOf.at(t.name));
-  group.prior = PriorOf(group, ordered);
+  for (std::size_t old : OrderTeams(group)) ordered.push_back(firstDay[old]);
+  group.prior = PriorOf(group, ordered, until);
   return group;
 }
 
@@ -218,7 +247,7 @@ RatingsResult Fit(std::span<const ResultRow> results, const RatingsOptions& opti
     out.until = std::numeric_limits<int>::min();
     for (const ResultRow& r : results) out.until = std::max(out.until, r.day + 1);
   }
-  const std::vector<Split> splits = SplitsOf(results, out.until);
+  const std::vector<Split> splits = SplitsOf(results, out.until, !options.byColumn.empty());
   if (splits.empty()) throw ResultsError(results.empty() ? "there are no results" :
                                          fmt::format("there are no results before {}", DateOfDay(out.until)));
   for (const Split& split : splits) {

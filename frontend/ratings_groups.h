@@ -15,7 +15,8 @@
 // directly or through other teams (teams that never did cannot be compared
 // and are fitted apart). Each group is one FitRatings.
 
-// The ξ a run uses when none is given, per day.
+// The ξ a run uses when none is given, per day: 0.0018, the best
+// walk-forward ranked probability score on the seasons before 2019-20.
 extern const double DefaultXi;
 
 struct RatingsOptions {
@@ -32,18 +33,21 @@ struct TeamRating {
 };
 
 // The strengths a team the fit never saw is priced with, and where they
-// come from: the mean of the sides that joined the group after its first
-// weeks (promoted sides, in a league), or, when no side did, the mean of the
-// weakest quarter of the group.
+// come from: the mean of the sides that joined the group lately (in a
+// league, the sides promoted in the last season), or, when no side did, the
+// mean of the weakest quarter of the group.
 struct TeamPrior {
   double attack = 0, defence = 0;
   enum class Source { LaterSides, WeakestQuarter } source = Source::LaterSides;
   int sides = 0;  // how many teams the mean is over
 };
 
-// A side joins a group "later" when its first match in the fit comes more
-// than this many days after the group's first match.
+// A side joined a group lately when its first match in the fit came more
+// than LaterSideDays after the group's first match and at most
+// RecentSideDays before `until`. Sides promoted long ago have since become
+// what they are, and say little of a side promoted now.
 constexpr int LaterSideDays = 60;
+constexpr int RecentSideDays = 400;
 
 struct RatingsGroup {
   // What the group is: {"league", "E0"} for --by league, then
@@ -72,8 +76,9 @@ struct RatingsResult {
 // The fit of `results` under `options`. Throws RatingsFitError (engine) for
 // a group that cannot be fitted, the message naming the group, and
 // ResultsError when no result is before `until`.
-//   E0 2021-22 and 2022-23, until 2023-05-29, ξ 0.001, Dixon–Coles
-//     -> one group of 20 teams... and the full 760 matches, log L −1536.7380
+//   E0 2021-22 and 2022-23, until 2023-08-01, ξ 0.001, Dixon–Coles
+//     -> one group: 760 matches, 23 teams, log L −1536.7380
+//   two leagues that share no team, no --by -> groups component 1 and 2
 RatingsResult FitResults(std::span<const ResultRow> results, const RatingsOptions& options);
 
 // The same, starting each group from the group of the same key in

@@ -60,7 +60,7 @@ std::string KeyText(const RatingsGroup& g) {
 
 std::string PriorText(const TeamPrior& prior) {
   const std::string basis = prior.source == TeamPrior::Source::LaterSides
-                                ? fmt::format("the mean of the {} sides that joined after the first weeks", prior.sides)
+                                ? fmt::format("the mean of the {} sides that joined lately", prior.sides)
                                 : fmt::format("the mean of the weakest quarter, {} sides", prior.sides);
   return fmt::format("Unseen teams: attack {:.4f}, defence {:.4f} ({})", prior.attack, prior.defence, basis);
 }

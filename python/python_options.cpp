@@ -112,3 +112,18 @@ BacktestOptions BacktestFrameOptions(py::handle columns, py::handle jobs, const 
   checked.format = OutputFormat::Json;
   return checked;
 }
+
+RatingsRequest RatingsFrameOptions(const py::dict& options, bool fixtures) {
+  const char* function = fixtures ? "price_fixtures" : "ratings";
+  for (const auto& [name, value] : options) {
+    const OptionRow& row = KeywordRow(py::str(name), function, Commands::Ratings);
+    if (!fixtures && row.group.starts_with("Markets")) {
+      throw py::type_error(fmt::format("{}() got an unexpected keyword argument '{}'", function, row.keyword));
+    }
+  }
+  OptionTexts texts = KeywordTexts(options, function, Commands::Ratings);
+  // The frames stand where rara-cli ratings reads its files.
+  if (fixtures) texts.set("--fixtures", "-");
+  RatingsRequest request = Checked([&] { return RatingsRequestOf(texts, "-"); });
+  return request;
+}

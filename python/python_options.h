@@ -6,6 +6,7 @@
 
 #include "frontend/backtest_options.h"
 #include "frontend/match_options.h"
+#include "frontend/ratings_options.h"
 
 // The keyword options of the Python functions, read through the one option
 // table (frontend/option_table.h) that rara-cli's options go through: each
@@ -30,3 +31,8 @@ Options FrameOptions(pybind11::handle columns, pybind11::handle jobs, const pybi
 // The options of a backtest, for `rara.backtest`, as rara-cli backtest
 // checks them.
 BacktestOptions BacktestFrameOptions(pybind11::handle columns, pybind11::handle jobs, const pybind11::dict& options);
+
+// The options of rara.ratings (`fixtures` false: the market keywords are
+// refused as unknown) and rara.price_fixtures, as rara-cli ratings checks
+// them.
+RatingsRequest RatingsFrameOptions(const pybind11::dict& options, bool fixtures);

@@ -10,6 +10,7 @@
 #include "frontend/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
+#include "python/frame_ratings.h"
 #include "python/python_json.h"
 #include "python/python_numbers.h"
 #include "python/python_options.h"
@@ -24,6 +25,8 @@ constexpr const char* ModuleDoc = R"(Asian handicap and over/under prices from 1
 convert(home, draw, away)   one match, as the dict rara-cli --format json prints
 convert_frame(df)           every row of a pandas DataFrame, as rara-cli --batch converts a CSV file
 backtest(df)                the figures of rara-cli backtest --format json over a DataFrame, as a dict
+ratings(df)                 team strengths fitted from a DataFrame of results, as rara-cli ratings --format json
+price_fixtures(results, fixtures)  a DataFrame of fixtures priced from those strengths, as rara-cli ratings --fixtures
 
 convert and convert_frame also price the markets of each run's score grid
 (markets="all" or names; total_lines, handicap_lines, team_total_lines, and
@@ -138,6 +141,54 @@ its message, and TypeError for a value of the wrong type.
 >>> rara.backtest(matches, ("odds_home", "odds_draw", "odds_away"), by=("league",))["all"]
 )";
 
+constexpr const char* RatingsDoc = R"(Fits each team's attack and defence to a pandas DataFrame of results.
+
+Returns what rara-cli ratings --format json prints for the same rows and
+options, as a dict: {"model", "until", "xi", "groups": [{"key", "matches",
+"teams_count", "log_likelihood", "converged", "iterations",
+"home_advantage", "rho", "prior", "teams": [...]}]}, teams strongest first.
+
+df: the results, with columns date (text YYYY-MM-DD; a datetime column is
+    taken as its dates), home_team, away_team, home_goals and away_goals.
+until: fit the matches strictly before this date, "YYYY-MM-DD" (default:
+    the day after the last); each counts exp(-xi x days before it).
+xi: the time decay per day, 0 or more.
+model: "dixon-coles" (default) or "poisson".
+by: a column whose every value is fitted apart, such as "league".
+
+Raises ValueError for a missing column, a result that will not do (naming
+its row, from 1, and its column), a group too small to fit, or an option
+rara-cli refuses, with rara-cli's message.
+
+>>> rara.ratings(results, until="2023-08-01", xi=0.001)["groups"][0]["log_likelihood"]
+)";
+
+constexpr const char* PriceFixturesDoc = R"(Prices a DataFrame of fixtures from strengths fitted to a DataFrame of results.
+
+Returns the fixtures frame (its index and columns) with the columns rara-cli
+ratings --fixtures writes after them: exp_home and exp_away (float64, NaN
+for a fixture not priced), prior ("home", "away" or "both" for a side the
+fit never saw and priced from its group's prior; None for neither),
+prior_basis ("later_sides" or "weakest_quarter"), error (None when priced),
+then, with markets, the batch's market columns as convert_frame gives them.
+
+results: as for ratings(); fixtures: columns home_team and away_team (and
+    the by column).
+until, xi, model, by: as for ratings().
+markets, total_lines, handicap_lines, team_total_lines, correct_scores: as
+    for convert_frame, priced on each fixture's Dixon-Coles grid.
+
+>>> rara.price_fixtures(results, pandas.DataFrame({"home_team": ["Arsenal"], "away_team": ["Luton"]}))
+)";
+
+py::object RatingsWith(py::object results, const py::kwargs& options) {
+  return RatingsFrame(results, RatingsFrameOptions(options, false));
+}
+
+py::object PriceFixturesWith(py::object results, py::object fixtures, const py::kwargs& options) {
+  return PriceFixturesFrame(results, fixtures, RatingsFrameOptions(options, true));
+}
+
 // The one match rara-cli would run for these options.
 MatchRun RunOptions(const Options& options) {
   py::gil_scoped_release release;
@@ -182,4 +233,6 @@ PYBIND11_MODULE(_rara, module) {
              "precision"_a = MinPrecision, "water"_a = water);
   module.def("backtest", &BacktestWith, BacktestDoc, "df"_a, "columns"_a = py::make_tuple("home", "draw", "away"),
              py::kw_only(), "jobs"_a = py::none());
+  module.def("ratings", &RatingsWith, RatingsDoc, "df"_a);
+  module.def("price_fixtures", &PriceFixturesWith, PriceFixturesDoc, "results"_a, "fixtures"_a);
 }

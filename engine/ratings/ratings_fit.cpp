@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -75,7 +76,15 @@ Tau TauOf(int x, int y, double lambda, double mu, double rho) {
   return t;
 }
 
-double LogFactorial(int k) { return std::lgamma(k + 1.0); }
+// log k!, from a table for the goals a match has.
+double LogFactorial(int k) {
+  static const std::array<double, 16> table = [] {
+    std::array<double, 16> t{};
+    for (int i = 1; i < 16; ++i) t[i] = t[i - 1] + std::log(static_cast<double>(i));
+    return t;
+  }();
+  return k < 16 ? table[k] : std::lgamma(k + 1.0);
+}
 
 // One match's log P(x, y), or −inf when its τ is not above 0.
 double MatchLogLikelihood(const ResultMatch& m, const TeamStrengths& s) {
@@ -135,6 +144,10 @@ void Check(std::span<const ResultMatch> matches, int teamCount, ScoreModel model
   if (teamCount < 2)
     throw RatingsFitError(RatingsRefusal::TooFewTeams, "a group of " + std::to_string(teamCount) +
                                                            " team cannot be fitted: it needs two teams or more");
+  if (teamCount > MaxRatingsTeams)
+    throw RatingsFitError(RatingsRefusal::TooManyTeams, "a group of " + std::to_string(teamCount) +
+                                                            " teams is more than the " +
+                                                            std::to_string(MaxRatingsTeams) + " one fit takes");
   int counted = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
     const ResultMatch& m = matches[i];
@@ -175,11 +188,17 @@ TeamStrengths NeutralStart(std::span<const ResultMatch> matches, int teamCount) 
   return s;
 }
 
+bool Finite(const TeamStrengths& s) {
+  const auto finite = [](double x) { return std::isfinite(x); };
+  return std::all_of(s.attack.begin(), s.attack.end(), finite) &&
+         std::all_of(s.defence.begin(), s.defence.end(), finite) && finite(s.homeAdvantage) && finite(s.rho);
+}
+
 TeamStrengths StartOf(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
                       const TeamStrengths* start) {
   TeamStrengths s = NeutralStart(matches, teamCount);
   if (start && static_cast<int>(start->attack.size()) == teamCount &&
-      static_cast<int>(start->defence.size()) == teamCount) {
+      static_cast<int>(start->defence.size()) == teamCount && Finite(*start)) {
     s = *start;
     if (model == ScoreModel::Poisson) s.rho = 0;
     // A start whose ρ leaves some τ at or below 0 begins from ρ = 0 instead.
@@ -213,22 +232,26 @@ void CentreAttack(TeamStrengths& s) {
 // The Newton direction for the free parameters: the solution of −H d = g,
 // with −H made positive definite by a growing multiple of the identity where
 // it is not (away from the optimum, where the τ terms can bend the surface).
+// A surface that no shift makes definite (which finite strengths never
+// give) gets the gradient itself, so the loop always ends.
 Eigen::VectorXd NewtonStep(const Eigen::MatrixXd& minusHessian, const Eigen::VectorXd& gradient) {
   Eigen::LLT<Eigen::MatrixXd> llt(minusHessian);
   if (llt.info() == Eigen::Success) return llt.solve(gradient);
   const double scale = std::max(minusHessian.diagonal().cwiseAbs().maxCoeff(), 1.0);
-  for (double shift = 1e-8 * scale;; shift *= 10) {
+  for (double shift = 1e-8 * scale; shift < 1e8 * scale; shift *= 10) {
     const Eigen::MatrixXd shifted =
         minusHessian + shift * Eigen::MatrixXd::Identity(minusHessian.rows(), minusHessian.cols());
     llt.compute(shifted);
     if (llt.info() == Eigen::Success) return llt.solve(gradient);
   }
+  return gradient / scale;
 }
 
 // How far out a strength may be and still count as a finite optimum: a team
 // at e^-12 goals a match has a likelihood that keeps rising as it goes out.
 constexpr double FiniteStrength = 12;
 constexpr int MaxIterations = 200;
+constexpr double StepTolerance = 1e-8;
 
 }  // namespace
 
@@ -281,12 +304,15 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
       for (int j = 0; j < n; ++j) minusH(i, j) = -full.hessian(free[i], free[j]);
     }
     fit.gradientNorm = g.cwiseAbs().maxCoeff();
-    if (fit.gradientNorm <= tolerance) {
+    const Eigen::VectorXd d = NewtonStep(minusH, g);
+    // Both: a gradient of zero to rounding, and a Newton step that would
+    // move no strength, which holds a team whose old matches weigh next to
+    // nothing (and so add next to nothing to the gradient) at its optimum too.
+    if (fit.gradientNorm <= tolerance && d.cwiseAbs().maxCoeff() <= StepTolerance) {
       fit.converged = true;
       break;
     }
     if (fit.iterations >= MaxIterations) break;
-    const Eigen::VectorXd d = NewtonStep(minusH, g);
     const double slope = g.dot(d);
     bool moved = false;
     for (double t = 1; t > 1e-12; t /= 2) {

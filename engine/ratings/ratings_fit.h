@@ -46,9 +46,16 @@ struct RatingsFit {
   double gradientNorm = 0;  // largest |∂ log L / ∂θ| at the fit
 };
 
+// The most teams one fit takes. Its Hessian is dense: (2·teams + 2)²
+// doubles, solved in about (2·teams + 2)³ / 3 steps each iteration. A league
+// has 20 teams; a group of tens of thousands (a file of one-off matches
+// chained together) is no league, and would not fit in memory.
+constexpr int MaxRatingsTeams = 1000;
+
 // Why a set of matches cannot be fitted.
 enum class RatingsRefusal {
   TooFewTeams,    // fewer than two teams
+  TooManyTeams,   // more than MaxRatingsTeams, whose dense Hessian would not fit in memory or time
   TooFewMatches,  // fewer matches of positive weight than free parameters
   BadMatch,       // a team index out of range, a team playing itself, goals below 0, a weight not finite or below 0
 };
@@ -65,9 +72,11 @@ class RatingsFitError : public std::runtime_error {
 
 // The maximum weighted likelihood strengths of `matches` among `teamCount`
 // teams, the mean attack 0. `start`, when given (a previous fit of the same
-// teams), is where Newton's method begins; any shift of it is fine. Throws
+// teams), is where Newton's method begins; any shift of it is fine, and one
+// of the wrong size or with a value that is not finite is not used. Throws
 // RatingsFitError for matches that cannot be fitted:
 //   1 team                              -> TooFewTeams   "a group of 1 team cannot be fitted: it needs two teams or more"
+//   1001 teams                          -> TooManyTeams  "a group of 1001 teams is more than the 1000 one fit takes"
 //   2 teams, 3 matches, Dixon–Coles     -> TooFewMatches "3 matches cannot fit 2 teams: it takes at least 5"
 //   {home 0, away 0, ...}               -> BadMatch      "match 1: team 0 plays itself"
 // A team that never scores (or never concedes) has no finite optimum: the

@@ -1,8 +1,10 @@
 # bash completion for rara-cli: its options, the values of those that take a
 # fixed set, and file names after --batch and --output; after "backtest",
-# the backtest's own. Every option rara-cli --help lists belongs in
-# _rara_cli_options, and every one rara-cli backtest --help lists in
-# _rara_cli_backtest_options (a packaging test checks).
+# the backtest's own, and after "ratings" the ratings'. Every option
+# rara-cli --help lists belongs in _rara_cli_options, every one rara-cli
+# backtest --help lists in _rara_cli_backtest_options, and every one
+# rara-cli ratings --help lists in _rara_cli_ratings_options (a packaging
+# test checks).
 
 _rara_cli_options='-h --help -V --version -p --precision -w --water --format --detail
   --batch --columns -j --jobs -o --output --no-progress -q --quiet
@@ -12,6 +14,9 @@ _rara_cli_options='-h --help -V --version -p --precision -w --water --format --d
 _rara_cli_backtest_options='-h --help --columns --results --ah-columns --ou-columns --ou-line
   --by --edge -p --precision -w --water --margin --model --xi --rho --fit-with --format
   -j --jobs -o --output --report --no-progress -q --quiet --markets --total-lines'
+
+_rara_cli_ratings_options='-h --help --until --xi --model --by --fixtures --format -o --output
+  --markets --total-lines --handicap-lines --team-total-lines --correct-scores'
 
 # Offers the words of $1 that start with the word being typed.
 _rara_cli_offer() {
@@ -66,11 +71,36 @@ _rara_cli_backtest() {
   return 0
 }
 
+_rara_cli_ratings() {
+  case $prev in
+    --model) _rara_cli_offer 'poisson dixon-coles' ;;
+    --format) _rara_cli_offer 'text json csv jsonl' ;;
+    --fixtures | -o | --output) _rara_cli_files ;;
+    --markets)
+      _rara_cli_offer 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals
+        handicaps team_totals'
+      ;;
+    --until | --xi | --by | --total-lines | --handicap-lines | --team-total-lines | --correct-scores) ;;
+    *)
+      if [[ $cur == -* ]]; then
+        _rara_cli_offer "$_rara_cli_ratings_options"
+      else
+        _rara_cli_files stdin
+      fi
+      ;;
+  esac
+  return 0
+}
+
 _rara_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == backtest ]]; then
     _rara_cli_backtest
+    return 0
+  fi
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == ratings ]]; then
+    _rara_cli_ratings
     return 0
   fi
   _rara_cli_shared_value && return 0
@@ -104,7 +134,7 @@ _rara_cli() {
     _rara_cli_offer "$_rara_cli_options"
   elif ((COMP_CWORD == 1)) && [[ -n $cur ]]; then
     # An odds text is typed as it is; a word that starts like the command is the command.
-    _rara_cli_offer backtest
+    _rara_cli_offer 'backtest ratings'
   fi
   return 0
 }

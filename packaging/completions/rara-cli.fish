@@ -1,12 +1,15 @@
 # fish completion for rara-cli: its options with their values, and file
 # names after --batch and --output; after "backtest", the backtest's own.
 # Every option rara-cli --help lists belongs here under the condition
-# $main, and every one rara-cli backtest --help lists under $backtest (a
-# packaging test checks).
-set -l main 'not __fish_seen_subcommand_from backtest'
+# $main, every one rara-cli backtest --help lists under $backtest, and
+# every one rara-cli ratings --help lists under $ratings (a packaging test
+# checks).
+set -l main 'not __fish_seen_subcommand_from backtest ratings'
 set -l backtest '__fish_seen_subcommand_from backtest'
+set -l ratings '__fish_seen_subcommand_from ratings'
 
 complete -c rara-cli -n '__fish_use_subcommand' -f -a backtest -d 'How the prices would have done against results and markets'
+complete -c rara-cli -n '__fish_use_subcommand' -f -a ratings -d 'Team strengths fitted from results, and fixtures priced from them'
 
 complete -c rara-cli -n $main -s h -l help -d 'Print the usage and the options'
 complete -c rara-cli -n $main -s V -l version -d 'Print the version'
@@ -57,3 +60,17 @@ complete -c rara-cli -n $backtest -l markets -x -a 'all match double_chance draw
 complete -c rara-cli -n $backtest -l total-lines -x -d "The totals' lines to score"
 complete -c rara-cli -n $backtest -l no-progress -d 'No progress bar on the terminal'
 complete -c rara-cli -n $backtest -s q -l quiet -d 'No progress bar and no summary of skipped rows'
+
+complete -c rara-cli -n $ratings -s h -l help -d 'Print the usage and the options of ratings'
+complete -c rara-cli -n $ratings -l until -x -d 'Fit the matches before this date, YYYY-MM-DD'
+complete -c rara-cli -n $ratings -l xi -x -d 'Time decay per day'
+complete -c rara-cli -n $ratings -l model -x -a 'poisson dixon-coles' -d 'Score model'
+complete -c rara-cli -n $ratings -l by -x -d 'A fit per value of this column'
+complete -c rara-cli -n $ratings -l fixtures -r -F -d 'Price the fixtures of a CSV file from the fit'
+complete -c rara-cli -n $ratings -l format -x -a 'text json csv jsonl' -d 'How the fit or the fixtures are written'
+complete -c rara-cli -n $ratings -s o -l output -r -F -d 'Write to a file instead of standard output'
+complete -c rara-cli -n $ratings -l markets -x -a 'all match double_chance draw_no_bet both_score odd_even correct_score winning_margin totals handicaps team_totals' -d 'Also price these markets of each fixture'
+complete -c rara-cli -n $ratings -l total-lines -x -d 'The lines of the totals market'
+complete -c rara-cli -n $ratings -l handicap-lines -x -d "The home team's handicaps"
+complete -c rara-cli -n $ratings -l team-total-lines -x -d "Each team's goal lines"
+complete -c rara-cli -n $ratings -l correct-scores -x -d 'How many likeliest scores CSV shows'

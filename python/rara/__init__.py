@@ -17,7 +17,7 @@ imports for itself.
 if TYPE_CHECKING:
     import pandas
 
-__all__ = ["convert", "convert_frame", "backtest"]
+__all__ = ["convert", "convert_frame", "backtest", "ratings", "price_fixtures"]
 
 # An odds or water value: a text read as rara-cli reads it, or a number.
 Number = str | int | float
@@ -61,3 +61,22 @@ def convert_frame(df: pandas.DataFrame, columns: Columns = ("home", "draw", "awa
 def backtest(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
              **options: Any) -> dict[str, Any]:
     return _rara.backtest(df, columns, jobs=jobs, **options)
+
+
+def _dates_as_text(df: pandas.DataFrame) -> pandas.DataFrame:
+    """The frame with a datetime column named date (any case) as its ISO
+    dates, the text the ratings read; any other frame as it is."""
+    for name in df.columns:
+        if isinstance(name, str) and name.strip().lower() == "date" and str(df[name].dtype).startswith("datetime64"):
+            return df.assign(**{name: df[name].dt.strftime("%Y-%m-%d")})
+    return df
+
+
+@_documented_by(_rara.ratings)
+def ratings(df: pandas.DataFrame, **options: Any) -> dict[str, Any]:
+    return _rara.ratings(_dates_as_text(df), **options)
+
+
+@_documented_by(_rara.price_fixtures)
+def price_fixtures(results: pandas.DataFrame, fixtures: pandas.DataFrame, **options: Any) -> pandas.DataFrame:
+    return _rara.price_fixtures(_dates_as_text(results), fixtures, **options)

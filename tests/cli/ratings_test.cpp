@@ -157,7 +157,7 @@ TEST(Ratings, RefusesBadInputWithAMessage) {
       {"negative goals", {"ratings", "-"}, header + "2023-01-01,A,B,1,-2\n",
        "rara-cli: error: standard input: row 1, column 'away_goals': '-2' is not a number of goals\n"},
       {"too small", {"ratings", "-"}, header + "2023-01-01,A,B,1,0\n",
-       "rara-cli: error: standard input: the results: 1 match cannot fit 2 teams: it takes at least 5\n"},
+       "rara-cli: error: standard input: 1 match cannot fit 2 teams: it takes at least 5\n"},
       {"nothing before --until", {"ratings", "-", "--until", "2022-01-01"}, Results(),
        "rara-cli: error: standard input: there are no results before 2022-01-01\n"},
       {"empty", {"ratings", "-"}, "", "rara-cli: error: standard input: the file is empty\n"},

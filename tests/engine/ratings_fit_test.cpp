@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,40 @@ TEST(FitRatings, ShiftingEveryStrengthChangesNoPrediction) {
   EXPECT_NEAR(again.strengths.rho, fit.strengths.rho, 1e-9);
 }
 
+// Team 5's matches weigh a millionth of the others', so its gradient is a
+// millionth too; started from the optimum of the rest, with team 5 away from
+// its own, the fit still takes it there: the next Newton step, not the
+// gradient alone, decides when it is done.
+TEST(FitRatings, TakesATeamOfLittleWeightToItsOptimumToo) {
+  std::vector<ResultMatch> matches = SmallLeague();
+  for (ResultMatch& m : matches) {
+    if (m.home == 5 || m.away == 5) m.weight *= 1e-6;
+  }
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  TeamStrengths start = fit.strengths;
+  start.attack[5] += 0.5;
+  start.defence[5] -= 0.5;
+  const RatingsFit again = FitRatings(matches, 6, ScoreModel::DixonColes, &start);
+  ASSERT_TRUE(again.converged);
+  EXPECT_NEAR(again.strengths.attack[5], fit.strengths.attack[5], 1e-6);
+  EXPECT_NEAR(again.strengths.defence[5], fit.strengths.defence[5], 1e-6);
+}
+
+TEST(FitRatings, LeavesAStartItCannotUse) {
+  const std::vector<ResultMatch> matches = SmallLeague();
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  const TeamStrengths starts[] = {
+      {std::vector<double>(6, std::nan("")), std::vector<double>(6, 0.0), 0, 0},
+      {std::vector<double>(3, 0.0), std::vector<double>(3, 0.0), 0, 0},
+      {std::vector<double>(6, 0.0), std::vector<double>(6, 0.0), std::numeric_limits<double>::infinity(), 0},
+  };
+  for (const TeamStrengths& start : starts) {
+    const RatingsFit again = FitRatings(matches, 6, ScoreModel::DixonColes, &start);
+    ASSERT_TRUE(again.converged);
+    EXPECT_NEAR(again.logLikelihood, fit.logLikelihood, 1e-9);
+  }
+}
+
 TEST(FitRatings, KeepsEveryCorrectionAboveZero) {
   // Many 0-0 draws pull ρ down; a start with ρ outside the region where
   // every τ is above 0 begins from ρ = 0 instead.
@@ -190,6 +225,8 @@ TEST(FitRatings, RefusesWhatCannotBeFitted) {
   } rows[] = {
       {"one team", {}, 1, ScoreModel::Poisson, RatingsRefusal::TooFewTeams,
        "a group of 1 team cannot be fitted: it needs two teams or more"},
+      {"too many teams", {}, 1001, ScoreModel::Poisson, RatingsRefusal::TooManyTeams,
+       "a group of 1001 teams is more than the 1000 one fit takes"},
       {"too few matches", {{0, 1, 1, 0, 1}, {1, 0, 2, 2, 1}, {0, 1, 0, 0, 1}}, 2, ScoreModel::DixonColes,
        RatingsRefusal::TooFewMatches, "3 matches cannot fit 2 teams: it takes at least 5"},
       {"weight 0 does not count", {{0, 1, 1, 0, 1}, {1, 0, 2, 2, 1}, {0, 1, 0, 0, 1}, {1, 0, 3, 1, 0}}, 2,

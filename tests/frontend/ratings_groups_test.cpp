@@ -137,6 +137,11 @@ TEST(FitResults, SplitsByTheColumnsValues) {
   EXPECT_EQ(fit.groups[0].key, (std::vector<std::pair<std::string, std::string>>{{"league", "E0"}}));
   EXPECT_EQ(fit.groups[1].byValue, "D1");
   EXPECT_EQ(PriceFixture(fit, "A", "B", "D1").group, &fit.groups[1]);
+  // Without the column the rows are one split, whatever groups they carry.
+  const RatingsResult whole = FitResults(rows, Options(1000));
+  ASSERT_EQ(whole.groups.size(), 1u);
+  EXPECT_EQ(whole.groups[0].matches, 120);
+  EXPECT_EQ(whole.groups[0].byValue, "");
   try {
     PriceFixture(fit, "A", "B", "X9");
     ADD_FAILURE() << "no refusal";
@@ -157,15 +162,16 @@ TEST(FitResults, ListsTheTeamsStrongestFirst) {
   }
 }
 
-// G joins 80 days after the group's first match: it is the prior of a team
-// the fit never saw. Without such a side the prior is the weakest quarter.
+// G joins 80 days after the group's first match and 320 days before the
+// fit's date: it is the prior of a team the fit never saw. Without such a
+// side the prior is the weakest quarter.
 TEST(FitResults, PricesAnUnseenTeamFromItsGroupsPrior) {
   std::vector<ResultRow> rows = League(Six, 100);
   for (int i = 0; i < 6; ++i) {
     rows.push_back({180 + 2 * i, "G", Six[i], i % 3, 1, "", 0});
     rows.push_back({181 + 2 * i, Six[i], "G", 2, i % 2, "", 0});
   }
-  const RatingsResult fit = FitResults(rows, Options(1000));
+  const RatingsResult fit = FitResults(rows, Options(500));
   const RatingsGroup& g = fit.groups[0];
   EXPECT_EQ(g.prior.source, TeamPrior::Source::LaterSides);
   EXPECT_EQ(g.prior.sides, 1);
@@ -179,6 +185,11 @@ TEST(FitResults, PricesAnUnseenTeamFromItsGroupsPrior) {
   EXPECT_NEAR(unseen.home, known.home, 1e-15);
   EXPECT_NEAR(unseen.away, known.away, 1e-15);
   EXPECT_EQ(PriorFlag(PriceFixture(fit, "X", "Y", "")), "both");
+
+  // Joined more than 400 days before the date, G says nothing of a side
+  // that joins now.
+  EXPECT_EQ(FitResults(rows, Options(580)).groups[0].prior.source, TeamPrior::Source::LaterSides);
+  EXPECT_EQ(FitResults(rows, Options(581)).groups[0].prior.source, TeamPrior::Source::WeakestQuarter);
 
   const RatingsGroup plain = FitResults(League(Six, 100), Options(1000)).groups[0];
   EXPECT_EQ(plain.prior.source, TeamPrior::Source::WeakestQuarter);

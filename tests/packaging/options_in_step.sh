@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # rara-cli's manual page and its bash, zsh and fish completions know the
-# options that rara-cli --help and rara-cli backtest --help list, and the
-# manual page and the bash completion know no option that is gone:
+# options that rara-cli --help, rara-cli backtest --help and rara-cli
+# ratings --help list, and the manual page and the bash completion know no
+# option that is gone:
 # options_in_step.sh STAGE_DIR
 # A new option fails this test until rara-cli.1 has an entry for it (under
-# OPTIONS, or under BACKTEST for the backtest's) and each file in
+# OPTIONS, or under BACKTEST or RATINGS for those commands) and each file in
 # packaging/completions offers it for its command.
 set -uo pipefail
 . "$(dirname "$0")/check.sh"
@@ -87,4 +88,6 @@ check_command rara-cli "$("$stage/bin/rara-cli" --help | listed_options)" OPTION
   "$(zsh_function _rara_cli_main)" "$(grep -F -- "-n \$main " "$fish_file")"
 check_command "rara-cli backtest" "$("$stage/bin/rara-cli" backtest --help | listed_options)" BACKTEST \
   "$(zsh_function _rara_cli_backtest)" "$(grep -F -- "-n \$backtest " "$fish_file")" backtest
+check_command "rara-cli ratings" "$("$stage/bin/rara-cli" ratings --help | listed_options)" RATINGS \
+  "$(zsh_function _rara_cli_ratings)" "$(grep -F -- "-n \$ratings " "$fish_file")" ratings
 finish

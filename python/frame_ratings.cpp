@@ -1,0 +1,139 @@
+#include "python/frame_ratings.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <pybind11/numpy.h>
+
+#include "frontend/batch_rows.h"
+#include "frontend/market_columns.h"
+#include "frontend/ratings_fixtures.h"
+#include "frontend/ratings_output.h"
+#include "python/frame_cells.h"
+#include "python/frame_markets.h"
+#include "python/python_json.h"
+#include "python/python_options.h"
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace {
+
+// The frame's columns `names` (found as rara-cli finds them) as a narrow
+// header and its rows, each holding only those cells.
+struct NarrowFrame {
+  CsvRecord header;
+  std::vector<CsvRecord> rows;
+};
+
+NarrowFrame Narrow(py::handle frame, const std::vector<std::string>& names, const char* which) {
+  const CsvRecord header = FrameHeader(frame);
+  NarrowFrame narrow;
+  std::vector<std::size_t> columns;
+  for (const std::string& name : names) {
+    std::string problem;
+    const auto column = RequiredColumn(header, name, problem);
+    if (!column) throw py::value_error(fmt::format("{}: {}", which, problem));
+    columns.push_back(*column);
+    narrow.header.push_back(header[*column]);
+  }
+  FrameCells cells(frame, columns);
+  narrow.rows.reserve(cells.rows());
+  for (std::size_t r = 0; r < cells.rows(); ++r) narrow.rows.push_back(cells.take(r));
+  return narrow;
+}
+
+RatingsResult FitOfFrame(py::handle results, const RatingsRequest& request, const char* function) {
+  RequireDataFrame(results, function);
+  std::vector<std::string> names = {"date", "home_team", "away_team", "home_goals", "away_goals"};
+  if (!request.fit.byColumn.empty()) names.push_back(request.fit.byColumn);
+  const NarrowFrame frame = Narrow(results, names, "the results");
+  try {
+    const std::vector<ResultRow> rows = ResultsOfRecords(frame.header, frame.rows, request.fit.byColumn);
+    py::gil_scoped_release release;
+    return FitResults(rows, request.fit);
+  } catch (const std::runtime_error& error) {
+    throw py::value_error(fmt::format("the results: {}", error.what()));
+  }
+}
+
+py::array_t<double> Numbers(const std::vector<double>& values) {
+  py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+// Texts as an object array, None where empty.
+py::array Texts(const std::vector<std::string>& values) {
+  py::list items;
+  for (const std::string& v : values) items.append(v.empty() ? py::object(py::none()) : py::object(py::str(v)));
+  return py::module_::import("numpy").attr("array")(items, "dtype"_a = "object");
+}
+
+// A fixtures frame that already holds a column the result adds (a frame
+// price_fixtures returned) would give pandas two columns of one name.
+void RequireNoPriceColumns(py::handle fixtures, const RatingsRequest& request) {
+  CsvRecord names = {"exp_home", "exp_away", "prior", "prior_basis", "error"};
+  if (request.markets) {
+    for (std::string& name : MarketColumnNames(*request.markets)) names.push_back(std::move(name));
+  }
+  const CsvRecord header = FrameHeader(fixtures);
+  CsvRecord taken;
+  for (const std::string& name : names) {
+    if (std::find(header.begin(), header.end(), name) != header.end()) taken.push_back(name);
+  }
+  if (!taken.empty())
+    throw py::value_error("the fixtures already have the columns " + ColumnList(taken) + "; drop or rename them first");
+}
+
+}  // namespace
+
+py::object RatingsFrame(py::handle results, const RatingsRequest& request) {
+  return PythonValue(RatingsJson(FitOfFrame(results, request, "ratings")));
+}
+
+py::object PriceFixturesFrame(py::handle results, py::handle fixtures, const RatingsRequest& request) {
+  const RatingsResult fit = FitOfFrame(results, request, "price_fixtures");
+  RequireDataFrame(fixtures, "price_fixtures");
+  RequireNoPriceColumns(fixtures, request);
+  std::vector<std::string> names = {"home_team", "away_team"};
+  if (!request.fit.byColumn.empty()) names.push_back(request.fit.byColumn);
+  const NarrowFrame frame = Narrow(fixtures, names, "the fixtures");
+  const FixtureLayout layout = FixtureColumns(frame.header, request.fit.byColumn);
+  const std::size_t rows = frame.rows.size();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> home(rows, nan), away(rows, nan);
+  std::vector<std::string> prior(rows), basis(rows), error(rows);
+  std::optional<FrameMarkets> markets;
+  if (request.markets) markets.emplace(rows, *request.markets);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const PricedFixture fixture = PriceFixtureRecord(frame.rows[r], layout, fit, request.markets);
+    if (fixture.price) {
+      home[r] = fixture.price->home;
+      away[r] = fixture.price->away;
+      prior[r] = PriorFlag(*fixture.price);
+      if (!prior[r].empty()) basis[r] = PriorBasisName(fixture.price->group->prior.source);
+    }
+    error[r] = fixture.error.value_or("");
+    if (markets) {
+      MatchRun run;
+      run.markets = fixture.markets;
+      markets->store(r, run);
+    }
+  }
+  py::dict columns;
+  columns["exp_home"] = Numbers(home);
+  columns["exp_away"] = Numbers(away);
+  columns["prior"] = Texts(prior);
+  columns["prior_basis"] = Texts(basis);
+  columns["error"] = Texts(error);
+  if (markets) {
+    for (auto& [name, column] : markets->columns()) columns[py::str(name)] = column;
+  }
+  const py::module_ pandas = py::module_::import("pandas");
+  const py::object priced = pandas.attr("DataFrame")(columns, "index"_a = fixtures.attr("index"));
+  return pandas.attr("concat")(py::make_tuple(fixtures, priced), "axis"_a = 1);
+}
