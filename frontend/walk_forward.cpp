@@ -56,6 +56,8 @@ class TeamRecords {
     return found != m_records.end() && found->second.scored && found->second.conceded;
   }
   std::size_t added() const { return m_added; }
+  // How many teams have become fittable so far; it only grows.
+  int fittableCount() const { return m_fittable; }
 
  private:
   struct Record {
@@ -67,14 +69,17 @@ class TeamRecords {
     Record &home = m_records[result.home], &away = m_records[result.away];
     ++home.recent;
     ++away.recent;
+    const bool before[] = {home.scored && home.conceded, away.scored && away.conceded};
     home.scored = home.scored || result.homeGoals > 0;
     away.conceded = away.conceded || result.homeGoals > 0;
     away.scored = away.scored || result.awayGoals > 0;
     home.conceded = home.conceded || result.awayGoals > 0;
+    m_fittable += (!before[0] && home.scored && home.conceded ? 1 : 0) + (!before[1] && away.scored && away.conceded ? 1 : 0);
   }
 
   const std::vector<ResultRow>& m_results;
   std::size_t m_added = 0, m_removed = 0;
+  int m_fittable = 0;
   std::unordered_map<std::string, Record> m_records;
 };
 
@@ -93,14 +98,32 @@ std::vector<ResultRow> ResultsOf(const std::vector<WalkMatch>& matches, const st
 
 // The results before the day, but those of a side with no finite
 // strength yet. A side in its first weeks is fitted too: its results say
-// something of its opponents, and from its first weeks on of itself.
-std::vector<ResultRow> FitData(const std::vector<ResultRow>& results, const TeamRecords& records) {
-  std::vector<ResultRow> data;
-  for (std::size_t i = 0; i < records.added(); ++i) {
-    if (records.fittable(results[i].home) && records.fittable(results[i].away)) data.push_back(results[i]);
+// something of its opponents, and from its first weeks on of itself. Kept
+// from one day to the next: a day only adds results, unless a side became
+// fittable, whose earlier results then join in their place.
+class FitData {
+ public:
+  explicit FitData(const std::vector<ResultRow>& results) : m_results(results) {}
+
+  const std::vector<ResultRow>& on(const TeamRecords& records) {
+    if (records.fittableCount() != m_fittable) {
+      m_fittable = records.fittableCount();
+      m_data.clear();
+      m_end = 0;
+    }
+    for (; m_end < records.added(); ++m_end) {
+      const ResultRow& result = m_results[m_end];
+      if (records.fittable(result.home) && records.fittable(result.away)) m_data.push_back(result);
+    }
+    return m_data;
   }
-  return data;
-}
+
+ private:
+  const std::vector<ResultRow>& m_results;
+  std::vector<ResultRow> m_data;
+  std::size_t m_end = 0;
+  int m_fittable = -1;
+};
 
 // The strengths of side `name` in `group`, or its prior when the side is
 // in its first weeks or the group never saw it.
@@ -121,12 +144,13 @@ class GroupWalk {
   void walk(const std::vector<std::size_t>& members) {
     const std::vector<ResultRow> results = ResultsOf(m_matches, members);
     TeamRecords recent(results);
+    FitData data(results);
     for (std::size_t first = 0; first < members.size();) {
       const int day = m_matches[members[first]].day;
       std::size_t last = first;
       while (last < members.size() && m_matches[members[last]].day == day) ++last;
       recent.advanceTo(day);
-      refit(FitData(results, recent), day);
+      refit(data.on(recent), day);
       for (std::size_t i = first; i < last; ++i) m_prices[members[i]] = priceOf(m_matches[members[i]], recent);
       first = last;
     }
