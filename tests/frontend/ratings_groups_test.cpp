@@ -50,9 +50,10 @@ void ExpectSameFit(const RatingsGroup& a, const RatingsGroup& b) {
   EXPECT_NEAR(a.logLikelihood, b.logLikelihood, 1e-9);
 }
 
-// The optimum on the Premier League's 2021-22 and 2022-23 seasons with
-// ξ = 0.001 a day, as measured by the issue that asked for the fit; it
-// holds for days counted to 2023-08-01.
+// The known optimum of the likelihood on the Premier League's 2021-22 and
+// 2022-23 seasons with ξ = 0.001 a day, −1536.7380, which a fit that stops
+// early misses in the third decimal (−1536.7432); it holds for days counted
+// to 2023-08-01.
 TEST(FitResults, ReachesTheKnownOptimumOfTwoPremierLeagueSeasons) {
   const std::string path = RARA_MATCHES_CSV;
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no data file at " << path;
