@@ -18,6 +18,7 @@
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/record_reading.h"
+#include "cli/walk_backtest.h"
 #include "frontend/backtest_output.h"
 #include "frontend/backtest_rows.h"
 #include "frontend/backtest_run.h"
@@ -175,6 +176,7 @@ ExitStatus Backtest(const BacktestOptions& options, const Interruption& interrup
   std::optional<OutputFile> report;
   if (!options.report.empty()) report.emplace(options.report, interruption);
   const std::string inputName = options.input == "-" ? "standard input" : options.input;
+  if (options.walkXi) return WalkBacktest(options, in.get(), inputName, output, interruption);
   const RunWatch watch{&interruption, true, output.descriptor()};
   const CheckedInput checked = ReadAndCheck(options, in.get(), inputName, std::cerr, watch);
   if (!checked.tally) return checked.status;

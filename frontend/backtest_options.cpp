@@ -7,6 +7,7 @@
 
 #include "frontend/market_options.h"
 #include "frontend/model_options.h"
+#include "frontend/ratings_backtest.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& i
   options.format = FormatOf(texts);
   ReadNames(texts, options);
   ReadNumbers(texts, options);
-  ReadModel(texts, options);
+  if (!ReadWalkOptions(texts, options)) ReadModel(texts, options);
   options.scoring = ScoringOf(texts);
   return options;
 }

@@ -23,6 +23,9 @@ struct BacktestOptions {
   double edge = 0.05;
   OddsFormat oddsFormat = OddsFormat::Decimal;  // how the odds and quote prices are written
   ModelSettings model;
+  // --model ratings: the walk forward's ξ per day (ratings_backtest.h); the
+  // market model in `model` then prices only the market's side of it.
+  std::optional<double> walkXi;
   // The markets whose scores against the final score are added, when
   // --markets is given; nothing keeps the figures as they were.
   std::optional<MarketScoring> scoring;

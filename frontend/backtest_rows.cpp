@@ -107,6 +107,11 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
   return layout;
 }
 
+std::variant<BacktestInput, std::string> InputOfRecord(const CsvRecord& record, const BacktestLayout& layout,
+                                                       const std::string& ouLine) {
+  return InputOf(record, layout, ouLine);
+}
+
 MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& layout, const BacktestOptions& options,
                                const MatchModel& model) {
   if (record.size() != layout.width) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "backtest/match_evaluation.h"
@@ -30,6 +31,12 @@ struct BacktestLayout {
 //     -> "no column 'home_goals' (the columns are: home, draw, away)"
 std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const BacktestOptions& options,
                                          std::string& problem);
+
+// The row as the backtest reads it (a row of the header's width), or why it
+// is no match of the backtest; EvaluateRecord's first step.
+//   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
+std::variant<BacktestInput, std::string> InputOfRecord(const CsvRecord& record, const BacktestLayout& layout,
+                                                       const std::string& ouLine);
 
 // Prices one data row and checks it. Never throws: a row of another width
 // than the header's, or one that cannot be checked, is skipped with the

@@ -13,8 +13,12 @@
 
 #include "frontend/printable.h"
 
-// A placeholder until the walk-forward ranked probability score chooses it.
-const double DefaultXi = 0.0019;
+// The ξ whose walk forward (backtest --model ratings, every league) scores
+// the best ranked probability score over the seasons before 2019-20:
+// 0.202001 against 0.202006 at 0.0017 and 0.202004 at 0.0019, 0.20233 at
+// 0.001 and 0.20235 at 0.003 (README, "Walk forward from results"). The
+// seasons from 2019-20 on are kept out of the choice to test it.
+const double DefaultXi = 0.0018;
 
 namespace {
 

@@ -15,8 +15,8 @@
 // directly or through other teams (teams that never did cannot be compared
 // and are fitted apart). Each group is one FitRatings.
 
-// The ξ a run uses when none is given, per day. For now a placeholder,
-// 0.0019, until the walk-forward ranked probability score chooses it.
+// The ξ a run uses when none is given, per day: 0.0018, the best
+// walk-forward ranked probability score on the seasons before 2019-20.
 extern const double DefaultXi;
 
 struct RatingsOptions {

@@ -10,6 +10,7 @@
 #include "frontend/backtest_run.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
+#include "python/frame_walk.h"
 #include "python/python_writer.h"
 #include "python/python_options.h"
 
@@ -41,6 +42,7 @@ BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const Ba
 
 py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   RequireDataFrame(frame, "backtest");
+  if (options.walkXi) return WalkFrame(frame, options);
   std::string problem;
   const auto found = FindLayout(FrameHeader(frame), options, problem);
   if (!found) throw py::value_error(fmt::format("the frame: {}", problem));

@@ -131,6 +131,13 @@ results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
     team_total_lines: the options of rara-cli backtest, with underscores for
     dashes; lists of columns as tuples or lists. markets ("all" or names) adds the scores of the method's score
     grid under "markets".
+model="ratings", xi: the walk forward of rara-cli backtest --model ratings
+    instead: each match priced from team strengths fitted to the frame's
+    earlier results (columns date as YYYY-MM-DD texts, home_team,
+    away_team; league, when there, walked apart), beside the market's
+    figures: {"model", "xi", "first_weeks", "ratings", "market", "settled",
+    "newcomers"}. It runs with the GIL released and sees Ctrl+C only once
+    it is done.
 jobs: rows priced at once, 1 to 256; None uses every core. The GIL is
     released while the rows are priced; Ctrl+C stops them with
     KeyboardInterrupt.

@@ -97,3 +97,44 @@ TEST(WholeDataFile, BacktestCountsEveryRow) {
 }
 
 }  // namespace
+
+// The walk forward on the Premier League, held to what the leading Python
+// library scores on 2023-24: RPS 0.1973 on the 306 matches of the sides it
+// had seen in the two seasons before (all but Luton's and Sheffield
+// United's), where rara must do no worse, and it prices all 380.
+TEST(WholeDataFile, WalkForwardPricesAllOfE0In2023AndBeatsThePeer) {
+  const std::string input = RARA_MATCHES_CSV;
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
+  const std::vector<CsvRecord> records = ReadCsv(input);
+  const std::string path = testing::TempDir() + "rara_e0_walk.csv";
+  {
+    const File file(std::fopen(path.c_str(), "wb"), std::fclose);
+    ASSERT_TRUE(file);
+    CsvRecord header = records.at(0);
+    header.push_back("peer");
+    std::fprintf(file.get(), "%s\n", CsvLine(header).c_str());
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      CsvRecord row = records[i];
+      if (row.at(0) != "E0") continue;
+      const auto unseen = [](const std::string& team) { return team == "Luton" || team == "Sheffield United"; };
+      row.push_back(row.at(1) != "2023-24" ? "-" : unseen(row.at(3)) || unseen(row.at(4)) ? "unseen" : "seen");
+      std::fprintf(file.get(), "%s\n", CsvLine(row).c_str());
+    }
+  }
+  const CliResult result = RunCli({"backtest", path, "--model", "ratings", "--columns", "odds_home,odds_draw,odds_away",
+                                   "--by", "season,peer", "--format", "json", "-q"});
+  std::remove(path.c_str());
+  ASSERT_TRUE(result.status == 0 || result.status == 1) << result.err;
+  const nlohmann::json figures = nlohmann::json::parse(result.out);
+  int rows = 0, matches = 0;
+  for (const nlohmann::json& group : figures["ratings"]["groups"]) {
+    if (group["key"]["season"] != "2023-24") continue;
+    rows += group["rows"].get<int>();
+    matches += group["matches"].get<int>();
+    if (group["key"]["peer"] != "seen") continue;
+    EXPECT_EQ(group["matches"], 306);
+    EXPECT_LE(group["markets"]["match"]["rps"].get<double>(), 0.1973);
+  }
+  EXPECT_EQ(rows, 380);
+  EXPECT_EQ(matches, 380);
+}

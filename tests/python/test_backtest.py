@@ -38,6 +38,12 @@ SAME_AS_CLI = [
       "team_total_lines": [1.5], "by": ("season",)},
      ["--markets", "draw_no_bet,winning_margin,handicaps,team_totals", "--handicap-lines", "-0.5/1,0",
       "--team-total-lines", "1.5", "--by", "season"]),
+    # The walk forward reads the date and team columns besides, and gives
+    # the ratings', the market's and the newcomers' figures.
+    ({**MARKETS, "model": "ratings", "xi": 0.003, "by": ("season",)},
+     [*MARKET_ARGUMENTS, "--model", "ratings", "--xi", "0.003", "--by", "season"]),
+    ({"model": "ratings", "margin": "shin", "markets": ("match", "both_score")},
+     ["--model", "ratings", "--margin", "shin", "--markets", "match,both_score"]),
 ]
 
 
@@ -82,6 +88,11 @@ BAD_OPTIONS = [
      "odd_even, correct_score, winning_margin, totals, handicaps, team_totals"),
     (lambda: rara.backtest(FRAME, detail=True), TypeError, "backtest() got an unexpected keyword argument 'detail'"),
     (lambda: rara.backtest("rows.csv"), TypeError, "backtest() takes a pandas DataFrame, not str"),
+    (lambda: rara.backtest(FINISHED, xi=0.002), ValueError, "xi needs model ratings"),
+    (lambda: rara.backtest(FINISHED, model="ratings", rho=-0.1), ValueError,
+     "rho is for the market model; model ratings fits its own"),
+    (lambda: rara.backtest(FINISHED, model="ratings"), ValueError,
+     "the frame: no column 'date' (the columns are: home, draw, away, home_goals, away_goals)"),
 ]
 
 
