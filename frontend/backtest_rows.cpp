@@ -108,8 +108,8 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
 }
 
 std::variant<BacktestInput, std::string> InputOfRecord(const CsvRecord& record, const BacktestLayout& layout,
-                                                       const std::string& ouLine) {
-  return InputOf(record, layout, ouLine);
+                                                       OddsFormat format) {
+  return InputOf(record, layout, format);
 }
 
 MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& layout, const BacktestOptions& options,

@@ -33,10 +33,11 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
                                          std::string& problem);
 
 // The row as the backtest reads it (a row of the header's width), or why it
-// is no match of the backtest; EvaluateRecord's first step.
+// is no match of the backtest; EvaluateRecord's first step. The prices are
+// read in `format`.
 //   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
 std::variant<BacktestInput, std::string> InputOfRecord(const CsvRecord& record, const BacktestLayout& layout,
-                                                       const std::string& ouLine);
+                                                       OddsFormat format);
 
 // Prices one data row and checks it. Never throws: a row of another width
 // than the header's, or one that cannot be checked, is skipped with the

@@ -183,7 +183,7 @@ WalkRow ReadWalkRow(const CsvRecord& record, const WalkLayout& layout, const Bac
     return row;
   }
   try {
-    auto input = InputOfRecord(record, layout.backtest, options.ouLine);
+    auto input = InputOfRecord(record, layout.backtest, options.oddsFormat);
     if (auto* reason = std::get_if<std::string>(&input)) {
       row.skipped = std::move(*reason);
       return row;

@@ -17,9 +17,11 @@ namespace {
 // collects.
 WalkLayout Narrowed(WalkLayout layout, ColumnsRead& read) {
   BacktestLayout& backtest = layout.backtest;
-  for (auto* columns : {&backtest.odds, &backtest.goals, &backtest.handicap, &backtest.total, &backtest.by}) {
+  for (auto* columns : {&backtest.odds, &backtest.goals, &backtest.by}) {
     for (std::size_t& column : *columns) column = read.add(column);
   }
+  read.add(backtest.handicap);
+  read.add(backtest.total);
   for (std::size_t* column : {&layout.date, &layout.home, &layout.away}) *column = read.add(*column);
   if (layout.league) layout.league = read.add(*layout.league);
   backtest.width = read.columns().size();
