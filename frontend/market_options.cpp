@@ -20,8 +20,9 @@ MarketSelection SelectionOf(const OptionTexts& texts) {
     } else if (const std::optional<MarketKind> kind = MarketKindNamed(name)) {
       selection.add(*kind);
     } else {
-      throw OptionError(fmt::format("{}: '{}' is not a market; the markets are {}", texts.name("--markets"), name,
-                                    KnownNames()));
+      Refusal refusal(RefusalCode::NotAMarket, name);
+      refusal.wanted = KnownNames();
+      texts.refuse("--markets", std::move(refusal));
     }
   }
   return selection;
@@ -33,7 +34,7 @@ std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts) {
   if (!texts.has("--markets")) {
     for (const char* option : LineOptions) {
       if (texts.has(option)) {
-        throw OptionError(fmt::format("{} needs {}", texts.name(option), texts.name("--markets")));
+        texts.refuse(option, NeedsRefusal(texts.name("--markets")));
       }
     }
     return std::nullopt;

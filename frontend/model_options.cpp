@@ -59,7 +59,7 @@ MarketModelOptions ModelMethodOf(const OptionTexts& texts) {
   }
   if (texts.has("--rho")) {
     if (model.model != ScoreModel::DixonColes) {
-      throw OptionError(fmt::format("{} needs {} dixon-coles", texts.name("--rho"), texts.name("--model")));
+      texts.refuse("--rho", NeedsRefusal(fmt::format("{} dixon-coles", texts.name("--model"))));
     }
     model.rho = texts.number("--rho");
   }

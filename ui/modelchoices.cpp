@@ -1,82 +1,18 @@
 #include "ui/modelchoices.h"
 
-#include <cmath>
 #include <optional>
 
 #include <fmt/format.h>
 
-#include "engine/market/market_line.h"
-#include "engine/number_text.h"
-#include "engine/poisson_model.h"
-#include "frontend/cells.h"
 #include "frontend/option_table.h"
 
 namespace {
 
-// What the page calls a quote and each of its inputs, and the range of its
-// line.
-struct QuoteInput {
-  const char* market;                // 大小球, 让球: the quote as a whole
-  std::array<const char*, 3> names;  // each input as a message names it
-  std::array<const char*, 3> labels;  // each input as its label on the page
-  double lowest, highest;            // the line's range
-  bool lowestIncluded;
-};
-
-const QuoteInput TotalInput = {
-    "大小球", {"大小球盘口", "大球赔率", "小球赔率"}, {"盘口", "大球", "小球"}, 0, 2.0 * GoalLimit, false};
-const QuoteInput HandicapInput = {"让球",
-                                  {"让球盘口", "让球主队赔率", "让球客队赔率"},
-                                  {"主队盘口", "主队", "客队"},
-                                  -GoalLimit,
-                                  GoalLimit,
-                                  true};
-
-[[noreturn]] void Refuse(std::string message) { throw ModelInputError(message); }
-
-// A line the quote's market takes: a multiple of 0.25, as a number or a
-// quarter label, within the market's range.
-void CheckLine(const QuoteInput& input, const std::string& text) {
-  const std::optional<double> line = LineFromText(text);
-  if (!line) Refuse(fmt::format("{}必须是0.25的倍数（如2.5、2.75或2.5/3）", input.names[0]));
-  if (input.lowestIncluded && !(*line >= input.lowest && *line <= input.highest)) {
-    Refuse(fmt::format("{}必须在{}到{}之间", input.names[0], input.lowest, input.highest));
-  }
-  if (!input.lowestIncluded && !(*line > input.lowest && *line < input.highest)) {
-    Refuse(fmt::format("{}必须大于{}且小于{}", input.names[0], input.lowest, input.highest));
-  }
-}
-
-void CheckPrice(const QuoteInput& input, int part, const std::string& text) {
-  try {
-    PriceOfText(text);
-  } catch (const CellRefusal&) {
-    Refuse(fmt::format("{}必须是大于1的数", input.names[part]));
-  }
-}
-
-// The quote as LINE:FIRST:SECOND, or nothing when all three are empty.
-std::optional<std::string> QuoteText(const QuoteInput& input, const std::array<std::string, 3>& texts) {
-  const int empty = static_cast<int>(texts[0].empty()) + texts[1].empty() + texts[2].empty();
-  if (empty == 3) return std::nullopt;
-  if (empty > 0) {
-    Refuse(fmt::format("{}报价不完整：{}、{}、{}要么都填，要么都空", input.market, input.labels[0], input.labels[1],
-                       input.labels[2]));
-  }
-  CheckLine(input, texts[0]);
-  CheckPrice(input, 1, texts[1]);
-  CheckPrice(input, 2, texts[2]);
+// A quote's three texts as --ou and --ah take them, or nothing when all
+// three are empty.
+std::optional<std::string> QuoteText(const std::array<std::string, 3>& texts) {
+  if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return std::nullopt;
   return fmt::format("{}:{}:{}", texts[0], texts[1], texts[2]);
-}
-
-void CheckRho(const std::string& text) {
-  std::optional<double> rho;
-  try {
-    rho = static_cast<double>(StrictFloat(text));
-  } catch (const ConversionError&) {
-  }
-  if (!rho || !std::isfinite(*rho)) Refuse("ρ必须是一个数，或留空表示自动");
-  if (!(*rho >= LowestRho && *rho <= HighestRho)) Refuse(fmt::format("ρ必须在{}到{}之间", LowestRho, HighestRho));
 }
 
 // The markets a block prices from the run's grid beyond the report: those
@@ -115,20 +51,17 @@ const std::array<ModelChoice, 2>& ScoreModelChoices() {
 }
 
 Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& main) {
-  // The flag style, so that a message the option layer might still make
-  // reads as rara-cli's would for the same run.
+  // The flag style: a refusal's English words, shown where no Chinese ones
+  // exist, then read as rara-cli's for the same run.
   OptionTexts texts(NameStyle::Flag);
   texts.set("--precision", std::to_string(main.precision));
   texts.set("--water", main.totalWaterText);
   texts.set("--margin", std::string(MarginChoices().at(inputs.margin).word));
   const ModelChoice& model = ScoreModelChoices().at(inputs.model);
   texts.set("--model", std::string(model.word));
-  if (model.word == "dixon-coles" && !inputs.rho.empty()) {
-    CheckRho(inputs.rho);
-    texts.set("--rho", inputs.rho);
-  }
-  const std::optional<std::string> total = QuoteText(TotalInput, inputs.total);
-  const std::optional<std::string> handicap = QuoteText(HandicapInput, inputs.handicap);
+  if (model.word == "dixon-coles" && !inputs.rho.empty()) texts.set("--rho", inputs.rho);
+  const std::optional<std::string> total = QuoteText(inputs.total);
+  const std::optional<std::string> handicap = QuoteText(inputs.handicap);
   if (total) texts.set("--ou", *total);
   if (handicap) texts.set("--ah", *handicap);
   SetBlockMarkets(texts, total ? inputs.total[0] : std::string(), handicap ? inputs.handicap[0] : std::string());

@@ -311,7 +311,7 @@ void TestModelPage::inputError_data() {
   QTest::newRow("under price text") << 0 << "" << Quote{"2.5", "1.9", "1,95"} << Quote()
                                     << "小球赔率必须是大于1的数";
   QTest::newRow("total quote half given") << 0 << "" << Quote{"2.5", "", "1.95"} << Quote()
-                                          << "大小球报价不完整：盘口、大球、小球要么都填，要么都空";
+                                          << "大小球报价要有盘口、大球、小球三项，要么都填，要么都空";
   QTest::newRow("handicap line not a quarter") << 0 << "" << Quote() << Quote{"-0.3", "1.9", "1.95"}
                                               << "让球盘口" + quarter;
   QTest::newRow("handicap line beyond 15") << 0 << "" << Quote() << Quote{"-15.5", "1.9", "1.95"}
@@ -319,7 +319,7 @@ void TestModelPage::inputError_data() {
   QTest::newRow("home price 0.9") << 0 << "" << Quote() << Quote{"-0.5", "0.9", "1.95"}
                                   << "让球主队赔率必须是大于1的数";
   QTest::newRow("away price empty") << 0 << "" << Quote() << Quote{"-0.5", "1.9", ""}
-                                    << "让球报价不完整：主队盘口、主队、客队要么都填，要么都空";
+                                    << "让球报价要有主队盘口、主队、客队三项，要么都填，要么都空";
   QTest::newRow("rho not a number") << 1 << "abc" << ou << Quote() << "ρ必须是一个数，或留空表示自动";
   QTest::newRow("rho above 1") << 1 << "1.01" << ou << Quote() << "ρ必须在-1到1之间";
   QTest::newRow("rho below -1") << 1 << "-2" << Quote() << Quote() << "ρ必须在-1到1之间";
