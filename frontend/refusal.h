@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -35,9 +36,11 @@ enum class RefusalCode {
   NotLines,            // "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"
   // Options that do not go together.
   Needs,               // "--rho needs --model dixon-coles"
+  // A new code goes here, last, and into AllRefusalCodes; -Wswitch holds
+  // every front end's words to it.
 };
 
-// Every code, for a front end's test that each one has its words.
+// Every code in order, for a front end's test that each one has its words.
 constexpr std::array<RefusalCode, 19> AllRefusalCodes = {
     RefusalCode::PriceNotANumber, RefusalCode::PriceNotAboveOne, RefusalCode::NotALine,
     RefusalCode::TotalOutOfRange, RefusalCode::HandicapOutOfRange, RefusalCode::QuotedTotalTooHigh,
@@ -47,6 +50,8 @@ constexpr std::array<RefusalCode, 19> AllRefusalCodes = {
     RefusalCode::NotAMarket,      RefusalCode::NotAQuote,         RefusalCode::NotLines,
     RefusalCode::Needs,
 };
+static_assert(static_cast<std::size_t>(AllRefusalCodes.back()) + 1 == AllRefusalCodes.size(),
+              "AllRefusalCodes holds each code once, in order");
 
 struct Refusal {
   explicit Refusal(RefusalCode code, std::string text = {}) : code(code), text(std::move(text)) {}

@@ -54,7 +54,9 @@ std::string BlankHint(const Refusal& r) {
 
 std::string ChineseSubject(const Refusal& r) {
   const OptionWords* words = WordsOf(r.option);
-  if (words == nullptr) return r.option.empty() ? r.where : r.option;
+  if (words == nullptr && !r.option.empty()) return r.option;
+  // A cell, named by its column, or by its text when the caller names it.
+  if (words == nullptr) return r.where.empty() ? fmt::format("“{}”", r.text) : r.where;
   if (r.part >= 0 && r.part < 3 && !words->parts[r.part].empty()) return std::string(words->parts[r.part]);
   return std::string(words->whole);
 }
