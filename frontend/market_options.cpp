@@ -1,5 +1,7 @@
 #include "frontend/market_options.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace {
@@ -12,9 +14,15 @@ std::string KnownNames() {
   return names;
 }
 
+// Each name once: a list that names a market twice was most likely meant
+// to name another one. "all" may stand beside names.
 MarketSelection SelectionOf(const OptionTexts& texts) {
   MarketSelection selection;
-  for (const std::string& name : texts.names("--markets")) {
+  const std::vector<std::string> names = texts.names("--markets");
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    if (std::find(names.begin(), name, *name) != name) texts.refuse("--markets", Refusal(RefusalCode::NameTwice, *name));
+  }
+  for (const std::string& name : names) {
     if (name == "all") {
       for (MarketKind kind : MarketKinds) selection.add(kind);
     } else if (const std::optional<MarketKind> kind = MarketKindNamed(name)) {

@@ -82,7 +82,8 @@ const OptionRow Rows[] = {
     {"--markets", "", "markets", K::Names, All, All, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
-     MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals"},
+     // all, then each market once at most
+     MarketsGroup, "", 1, MarketKindCount + 1, "all or market names such as match,totals"},
     {"--total-lines", "", "total_lines", K::Lines, All, All, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
     {"--handicap-lines", "", "handicap_lines", K::Lines, Conversion, Conversion, "LINES",

@@ -77,7 +77,9 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
       {"--ah", "-15:1.9:1.95", quote, ""},
       {"--total-lines", "16,29.75", totalLines, ""},
       {"--markets", "match,match", names, ""},
-      {"--markets", "totals,match,both_score,odd_even,correct_score,winning_margin,handicaps,team_totals,"
+      {"--markets", "all,totals,match,both_score,odd_even,correct_score,winning_margin,handicaps,team_totals,"
+                    "draw_no_bet,double_chance", names, ""},
+      {"--markets", "all,totals,match,both_score,odd_even,correct_score,winning_margin,handicaps,team_totals,"
                     "draw_no_bet,double_chance,match", names, "--markets: 'match' is given twice"},
       {"--by", "league,season,league,team", names, "--by: 'league' is given twice"},
       {"--by", "a,b,c,d", names, "--by needs one to three column names, not 'a,b,c,d'"},
@@ -109,8 +111,8 @@ TEST(OptionTable, ARefusalCarriesItsCodeAndWhere) {
       {"--ah", "-0.5:1.9:1", RefusalCode::PriceNotAboveOne, 2, "1"},
       {"--ou", "16:1.9:1.9", RefusalCode::QuotedTotalTooHigh, 0, "16"},
       {"--ou", "2.5::1.9", RefusalCode::NotAQuote, -1, "2.5::1.9"},
-      {"--markets", "match,match,match,match,match,match,match,match,match,match,match", RefusalCode::NameTwice, -1,
-       "match"},
+      {"--markets", "match,match,match,match,match,match,match,match,match,match,match,match", RefusalCode::NameTwice,
+       -1, "match"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.flag) + " " + row.text);

@@ -87,8 +87,7 @@ const std::vector<Row>& Rows() {
        "--ou-columns不能是“o,,u”，需要：OVER,UNDER or LINE,OVER,UNDER"},
       {"market twice",
        [] {
-         Texts({{"--markets", "match,match,match,match,match,match,match,match,match,match,match"}})
-             .names("--markets");
+         MarketOptionsOf(Texts({{"--markets", "match,totals,match"}}));
        },
        RefusalCode::NameTwice, "--markets: 'match' is given twice", "市场中“match”出现了两次"},
       {"no market", [] { MarketOptionsOf(Texts({{"--markets", "all,corners"}})); }, RefusalCode::NotAMarket,
