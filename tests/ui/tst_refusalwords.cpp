@@ -101,6 +101,8 @@ const std::vector<Row>& Rows() {
       {"lines with a blank", [] { Texts({{"--total-lines", "2,,3"}}).lines("--total-lines", LineKind::Total); },
        RefusalCode::NotLines, "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'",
        "大小球盘口必须是逗号分隔的0.25倍数盘口（如2,2.25,2.5）"},
+      {"ou columns without a batch", [] { ModelOptionsOf(Texts({{"--ou-columns", "o,u"}}), false); },
+       RefusalCode::Needs, "--ou-columns needs --batch", "--ou-columns需要--batch"},
       {"rho without dixon-coles", [] { ModelMethodOf(Texts({{"--rho", "-0.1"}})); }, RefusalCode::Needs,
        "--rho needs --model dixon-coles", "ρ需要--model dixon-coles"},
   };
