@@ -2,16 +2,12 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "engine/conversion_error.h"
 #include "engine/market/market_line.h"
 #include "engine/number_text.h"
 #include "engine/poisson_model.h"
 
 namespace {
-
-std::string Quoted(std::string_view text) { return fmt::format("'{}'", text); }
 
 // The number a text stands for by the window's rule, or nothing.
 std::optional<Extended> NumberOfText(std::string_view text) {
@@ -22,13 +18,19 @@ std::optional<Extended> NumberOfText(std::string_view text) {
   }
 }
 
+[[noreturn]] void Refuse(RefusalCode code, std::string_view text, double most = 0) {
+  Refusal refusal(code, std::string(text));
+  refusal.most = most;
+  throw CellRefusal(std::move(refusal));
+}
+
 }  // namespace
 
 double PriceOfText(std::string_view text) {
   const auto number = NumberOfText(text);
-  if (!number) throw CellRefusal(fmt::format("{} is not a valid floating point value", Quoted(text)));
+  if (!number) Refuse(RefusalCode::PriceNotANumber, text);
   const double price = static_cast<double>(*number);
-  if (!(price > 1) || !std::isfinite(price)) throw CellRefusal(fmt::format("{} is not a price above 1", Quoted(text)));
+  if (!(price > 1) || !std::isfinite(price)) Refuse(RefusalCode::PriceNotAboveOne, text);
   return price;
 }
 
@@ -39,23 +41,26 @@ double PriceOfText(std::string_view text, OddsFormat format) {
 
 double LineOfText(std::string_view text, LineKind kind) {
   const std::optional<double> line = LineFromText(text);
-  if (!line) {
-    throw CellRefusal(
-        fmt::format("{} is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1", Quoted(text)));
-  }
+  if (!line) Refuse(RefusalCode::NotALine, text);
   if (kind == LineKind::Total && !(*line > 0 && *line < 2 * GoalLimit)) {
-    throw CellRefusal(fmt::format("{} is not a goal line above 0 and below {}", Quoted(text), 2 * GoalLimit));
+    Refuse(RefusalCode::TotalOutOfRange, text, 2 * GoalLimit);
   }
   if (kind == LineKind::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
-    throw CellRefusal(fmt::format("{} is not a handicap from -{} to {}", Quoted(text), GoalLimit, GoalLimit));
+    Refuse(RefusalCode::HandicapOutOfRange, text, GoalLimit);
   }
   return *line;
+}
+
+double QuoteLineOfText(std::string_view text, LineKind kind) {
+  const double line = LineOfText(text, kind);
+  if (kind == LineKind::Total && line > GoalLimit) Refuse(RefusalCode::QuotedTotalTooHigh, text, GoalLimit);
+  return line;
 }
 
 int GoalsOfText(std::string_view text) {
   const auto number = NumberOfText(text);
   if (!number || !(*number >= 0 && *number <= 1000) || std::trunc(*number) != *number) {
-    throw CellRefusal(fmt::format("{} is not a number of goals", Quoted(text)));
+    Refuse(RefusalCode::NotGoals, text);
   }
   return static_cast<int>(*number);
 }
@@ -64,17 +69,25 @@ std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], cons
                                         LineKind kind, OddsFormat format) {
   if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return std::nullopt;
   for (int i = 0; i < 3; ++i) {
-    if (texts[i].empty()) throw CellRefusal(fmt::format("{} is empty where the rest of its quote is not", names[i]));
+    if (texts[i].empty()) {
+      Refusal refusal(RefusalCode::QuotePartEmpty);
+      refusal.where = names[i];
+      refusal.part = i;
+      throw CellRefusal(std::move(refusal));
+    }
   }
   TwoWayQuote quote;
   const auto read = [&](int i, auto reader) {
     try {
       return reader(texts[i]);
     } catch (const CellRefusal& error) {
-      throw CellRefusal(fmt::format("{}: {}", names[i], error.what()));
+      Refusal refusal = error.refusal();
+      refusal.where = names[i];
+      refusal.part = i;
+      throw CellRefusal(std::move(refusal));
     }
   };
-  quote.line = read(0, [kind](std::string_view text) { return LineOfText(text, kind); });
+  quote.line = read(0, [kind](std::string_view text) { return QuoteLineOfText(text, kind); });
   const auto price = [format](std::string_view text) { return PriceOfText(text, format); };
   quote.home = read(1, price);
   quote.away = read(2, price);

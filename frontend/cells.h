@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/market/market_model.h"
 #include "frontend/odds_format.h"
+#include "frontend/refusal.h"
 
 // One rule for every number a front end reads beside the three odds (which
 // go to the engine as the texts the window would get): quote prices and
@@ -17,11 +19,16 @@
 // value, not a refusal. Python gives its cells as texts too: a float as the
 // shortest text that reads back to it (1.0 -> "1.0"), NaN and None as "".
 
-// A cell or option text that is no value of its kind; the message quotes
-// the text, and the caller names where it stood.
+// A cell or option text that is no value of its kind: its code and values,
+// and what() their English words. The message quotes the text, and the
+// caller names where it stood.
 class CellRefusal : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CellRefusal(Refusal refusal) : std::runtime_error(EnglishText(refusal)), m_refusal(std::move(refusal)) {}
+  const Refusal& refusal() const { return m_refusal; }
+
+ private:
+  Refusal m_refusal;
 };
 
 // The market a line belongs to, for its range.
@@ -43,6 +50,13 @@ double PriceOfText(std::string_view text, OddsFormat format);
 //   Total "2.3" "-1" "99" "nan" -> CellRefusal
 double LineOfText(std::string_view text, LineKind kind);
 
+// The line of a two-way quote the market model fits to: a line as above,
+// and a total of at most 15. The model's scores stop at 15 goals a side, so
+// a total above 15 asks for expectations whose scores the grid mostly cuts
+// off, and the fit refuses it.
+//   Total "15" -> 15   Total "16" "29.75" -> CellRefusal   Handicap "-15" -> -15
+double QuoteLineOfText(std::string_view text, LineKind kind);
+
 // A number of goals: a whole number of 0 or more, in any form that reads as
 // one ("1", " 1", "1.0", "1E0").
 //   "2" -> 2   "1.0" -> 1   "1.5" "-1" "x" -> CellRefusal
@@ -51,7 +65,7 @@ int GoalsOfText(std::string_view text);
 // A two-way quote from its three texts: the line and the first and second
 // side's prices. Nothing when all three are empty (no quote); a CellRefusal
 // naming `names[i]` (as the caller calls it: "column 'ah_line'") for the
-// first text that will not do, an empty one among others included. The
-// prices are written in `format`.
+// first text that will not do, an empty one among others included; its
+// part says which of the three it was. The prices are written in `format`.
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
                                         LineKind kind, OddsFormat format = OddsFormat::Decimal);

@@ -1,5 +1,7 @@
 #include "frontend/market_options.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace {
@@ -12,16 +14,23 @@ std::string KnownNames() {
   return names;
 }
 
+// Each name once: a list that names a market twice was most likely meant
+// to name another one. "all" may stand beside names.
 MarketSelection SelectionOf(const OptionTexts& texts) {
   MarketSelection selection;
-  for (const std::string& name : texts.names("--markets")) {
+  const std::vector<std::string> names = texts.names("--markets");
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    if (std::find(names.begin(), name, *name) != name) texts.refuse("--markets", Refusal(RefusalCode::NameTwice, *name));
+  }
+  for (const std::string& name : names) {
     if (name == "all") {
       for (MarketKind kind : MarketKinds) selection.add(kind);
     } else if (const std::optional<MarketKind> kind = MarketKindNamed(name)) {
       selection.add(*kind);
     } else {
-      throw OptionError(fmt::format("{}: '{}' is not a market; the markets are {}", texts.name("--markets"), name,
-                                    KnownNames()));
+      Refusal refusal(RefusalCode::NotAMarket, name);
+      refusal.wanted = KnownNames();
+      texts.refuse("--markets", std::move(refusal));
     }
   }
   return selection;
@@ -33,7 +42,7 @@ std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts) {
   if (!texts.has("--markets")) {
     for (const char* option : LineOptions) {
       if (texts.has(option)) {
-        throw OptionError(fmt::format("{} needs {}", texts.name(option), texts.name("--markets")));
+        texts.refuse(option, NeedsRefusal(texts.name("--markets")));
       }
     }
     return std::nullopt;

@@ -24,6 +24,7 @@ struct MarketOptions {
 // naming the option as `texts` does.
 //   --markets match,totals -> match and totals, the default lines
 //   --markets all,corners  -> "--markets: 'corners' is not a market; the markets are all, match, ..."
+//   --markets match,totals,match -> "--markets: 'match' is given twice"
 //   --total-lines 2.5 without --markets -> "--total-lines needs --markets"
 std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts);
 

@@ -53,7 +53,7 @@ void CheckMode(const OptionTexts& texts, const std::vector<std::string>& odds, O
     std::copy(columns.begin(), columns.end(), options.columns.begin());
     return;
   }
-  if (texts.has("--columns")) throw OptionError(fmt::format("{} needs {}", texts.name("--columns"), texts.name("--batch")));
+  if (texts.has("--columns")) texts.refuse("--columns", NeedsRefusal(texts.name("--batch")));
   if (odds.size() != 3) throw OptionError(fmt::format("expected three odds HOME DRAW AWAY, got {}", odds.size()));
   options.odds = odds;
   if (options.oddsFormat == OddsFormat::Decimal) return;

@@ -34,9 +34,11 @@ QuoteColumns HandicapColumns(const OptionTexts& texts) {
 void ReadQuotes(const OptionTexts& texts, bool batch, ModelOptions& options) {
   if (batch && texts.has("--ou")) Refuse(texts, "--ou", "{0} is for one match; {2} takes {1}", "--ou-columns");
   if (batch && texts.has("--ah")) Refuse(texts, "--ah", "{0} is for one match; {2} takes {1}", "--ah-columns");
-  if (!batch && texts.has("--ou-columns")) Refuse(texts, "--ou-columns", "{} needs {}", "--batch");
-  if (!batch && texts.has("--ah-columns")) Refuse(texts, "--ah-columns", "{} needs {}", "--batch");
-  if (texts.has("--ou-line") && !texts.has("--ou-columns")) Refuse(texts, "--ou-line", "{} needs {}", "--ou-columns");
+  if (!batch && texts.has("--ou-columns")) texts.refuse("--ou-columns", NeedsRefusal(texts.name("--batch")));
+  if (!batch && texts.has("--ah-columns")) texts.refuse("--ah-columns", NeedsRefusal(texts.name("--batch")));
+  if (texts.has("--ou-line") && !texts.has("--ou-columns")) {
+    texts.refuse("--ou-line", NeedsRefusal(texts.name("--ou-columns")));
+  }
   if (texts.has("--ou")) options.total = texts.quote("--ou");
   if (texts.has("--ah")) options.handicap = texts.quote("--ah");
   if (texts.has("--ou-columns")) options.totalColumns = OverUnderColumns(texts);
@@ -60,7 +62,7 @@ MarketModelOptions ModelMethodOf(const OptionTexts& texts) {
   }
   if (texts.has("--rho")) {
     if (model.model != ScoreModel::DixonColes) {
-      throw OptionError(fmt::format("{} needs {} dixon-coles", texts.name("--rho"), texts.name("--model")));
+      texts.refuse("--rho", NeedsRefusal(fmt::format("{} dixon-coles", texts.name("--model"))));
     }
     model.rho = texts.number("--rho");
   }

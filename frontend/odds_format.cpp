@@ -177,7 +177,10 @@ std::string_view ExampleOf(OddsFormat format) {
 }
 
 [[noreturn]] void Refuse(std::string_view text, OddsFormat format, std::string_view why) {
-  throw CellRefusal(fmt::format("'{}' is not {} {} price{}", text, Article(format), NameOf(format), why));
+  Refusal refusal(RefusalCode::NotAFormatPrice, std::string(text));
+  refusal.wanted = fmt::format("{} {} price{}", Article(format), NameOf(format), why);
+  refusal.format = std::string(OddsFormatWord(format));
+  throw CellRefusal(std::move(refusal));
 }
 
 [[noreturn]] void RefuseForm(std::string_view text, OddsFormat format) {

@@ -65,8 +65,10 @@ const OptionRow Rows[] = {
      "proportional,additive,power,odds-ratio,shin"},
     {"--model", "", "model", K::Choice, All | Ratings, All | Ratings, "MODEL", "score model: poisson or dixon-coles; backtest also ratings (fitted to the file's earlier results)", ModelGroup, "", 0,
      0, "poisson,dixon-coles"},
-    {"--rho", "", "rho", K::Number, All, All, "R",
-     "fixed Dixon-Coles rho (default: fitted to the quoted markets, else -0.09)", ModelGroup, "", 0, 0, ""},
+    // ρ is held to [-1, 1], the widest range any expectations leave (1 - ρ
+    // is the 1-1 score's factor); the run refuses what its fit narrows.
+    {"--rho", "", "rho", K::Ranged, All, All, "R",
+     "fixed Dixon-Coles rho (default: fitted to the quoted markets, else -0.09)", ModelGroup, "", -1, 1, ""},
     {"--ou", "", "ou", K::Quote, OneMatch, OneMatch, "LINE:OVER:UNDER", "over/under quote of the match to fit to",
      ModelGroup, "", 0, 0, "LINE:OVER:UNDER, such as 2.5:1.9:1.95"},
     {"--ah", "", "ah", K::Quote, OneMatch, OneMatch, "LINE:HOME:AWAY",
@@ -105,7 +107,8 @@ const OptionRow Rows[] = {
     {"--markets", "", "markets", K::Names, All | Ratings, All | Ratings, "LIST",
      "all, or some of match, double_chance, draw_no_bet, both_score, odd_even, correct_score, winning_margin, "
      "totals, handicaps, team_totals",
-     MarketsGroup, "", 1, MarketKindCount, "all or market names such as match,totals", MarketNames},
+     // all, then each market once at most
+     MarketsGroup, "", 1, MarketKindCount + 1, "all or market names such as match,totals", MarketNames},
     {"--total-lines", "", "total_lines", K::Lines, All | Ratings, All | Ratings, "LINES",
      "the totals' lines (default 0.5 to 5.5 every quarter)", MarketsGroup, "", 0, 0, ""},
     {"--handicap-lines", "", "handicap_lines", K::Lines, All | Ratings, All | Ratings, "LINES",
@@ -143,6 +146,16 @@ std::optional<double> NumberOf(const std::string& text) {
     const double value = static_cast<double>(StrictFloat(text));
     if (std::isfinite(value)) return value;
   } catch (const ConversionError&) {
+  }
+  return std::nullopt;
+}
+
+// The first name that stands twice in `names`, or nothing.
+std::optional<std::string> Repeated(const std::vector<std::string>& names) {
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) != names.begin() + static_cast<std::ptrdiff_t>(i)) {
+      return names[i];
+    }
   }
   return std::nullopt;
 }
@@ -205,8 +218,33 @@ std::string OptionTexts::name(std::string_view flag) const {
   return std::string(m_style == NameStyle::Keyword && !option.keyword.empty() ? option.keyword : option.flag);
 }
 
+Refusal NeedsRefusal(std::string wanted) {
+  Refusal refusal(RefusalCode::Needs);
+  refusal.wanted = std::move(wanted);
+  return refusal;
+}
+
+Refusal OptionTexts::refusal(std::string_view flag, RefusalCode code) const {
+  Refusal refusal(code, text(flag));
+  refusal.where = name(flag);
+  refusal.option = std::string(row(flag).flag);
+  return refusal;
+}
+
+void OptionTexts::refuse(std::string_view flag, Refusal refusal) const {
+  refusal.where = name(flag);
+  refusal.option = std::string(row(flag).flag);
+  throw OptionError(std::move(refusal));
+}
+
 void OptionTexts::refuse(std::string_view flag, std::string_view what) const {
-  throw OptionError(fmt::format("{} must be {}, not '{}'", name(flag), what, text(flag)));
+  Refusal refusal = this->refusal(flag, RefusalCode::NotAChoice);
+  refusal.wanted = std::string(what);
+  refuse(flag, std::move(refusal));
+}
+
+void OptionTexts::refuse(std::string_view flag, const CellRefusal& refusal) const {
+  refuse(flag, refusal.refusal());
 }
 
 int OptionTexts::whole(std::string_view flag) const {
@@ -216,33 +254,43 @@ int OptionTexts::whole(std::string_view flag) const {
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
   if (error != std::errc() || stop != end || number < option.least || number > option.most) {
-    refuse(flag, fmt::format("a whole number from {} to {}", option.least, option.most));
+    Refusal refusal = this->refusal(flag, RefusalCode::NotAWholeInRange);
+    refusal.least = option.least;
+    refusal.most = option.most;
+    refuse(flag, std::move(refusal));
   }
   return number;
 }
 
 double OptionTexts::number(std::string_view flag) const {
+  const OptionRow& option = row(flag);
   const auto value = NumberOf(text(flag));
-  if (row(flag).kind == OptionKind::NonNegative && !(value && *value >= 0)) refuse(flag, "a number of 0 or more");
-  if (!value) refuse(flag, "a number");
+  if (option.kind == OptionKind::NonNegative && !(value && *value >= 0)) {
+    refuse(flag, refusal(flag, RefusalCode::NotNonNegative));
+  }
+  if (!value) refuse(flag, refusal(flag, RefusalCode::NotANumber));
+  if (option.kind == OptionKind::Ranged && !(*value >= option.least && *value <= option.most)) {
+    Refusal refusal = this->refusal(flag, RefusalCode::NumberOutOfRange);
+    refusal.least = option.least;
+    refusal.most = option.most;
+    refuse(flag, std::move(refusal));
+  }
   return *value;
 }
 
 double OptionTexts::line(std::string_view flag) const {
-  // Read as a line in a cell is, with the cell's words.
+  // Read as a quote's line in a cell is, with the cell's words.
   try {
-    return LineOfText(text(flag), LineKind::Total);
+    return QuoteLineOfText(text(flag), LineKind::Total);
   } catch (const CellRefusal& refusal) {
-    throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
+    refuse(flag, refusal);
   }
 }
 
 std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) const {
-  const std::string value = text(flag);
   const std::vector<std::string> parts = this->parts(flag, ',');
   if (parts.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
-    throw OptionError(
-        fmt::format("{} needs whole, half or quarter lines such as 2,2.25,2.5, not '{}'", name(flag), value));
+    refuse(flag, refusal(flag, RefusalCode::NotLines));
   }
   std::vector<double> lines;
   lines.reserve(parts.size());
@@ -250,15 +298,17 @@ std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) con
     try {
       lines.push_back(LineOfText(part, kind));
     } catch (const CellRefusal& refusal) {
-      throw OptionError(fmt::format("{}: {}", name(flag), refusal.what()));
+      refuse(flag, refusal);
     }
     // Each line is a column of the batch and a key of the backtest's
     // figures; one line twice would be two columns of one name in the one
     // and one figure in the other.
     const auto first = std::find(lines.begin(), lines.end() - 1, lines.back());
     if (first != lines.end() - 1) {
-      throw OptionError(fmt::format("{} names one line twice: '{}' and '{}'", name(flag),
-                                    parts[static_cast<std::size_t>(first - lines.begin())], part));
+      Refusal refusal = this->refusal(flag, RefusalCode::LineTwice);
+      refusal.text = parts[static_cast<std::size_t>(first - lines.begin())];
+      refusal.wanted = part;
+      refuse(flag, std::move(refusal));
     }
   }
   return lines;
@@ -271,33 +321,43 @@ std::string OptionTexts::choice(std::string_view flag) const {
   return value;
 }
 
+// More names than the option takes are most often one name given twice:
+// that is said, naming it, rather than what the option takes.
 std::vector<std::string> OptionTexts::names(std::string_view flag) const {
   const OptionRow& option = row(flag);
-  const std::string value = text(flag);
   std::vector<std::string> names = parts(flag, ',');
   const bool blank = std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); });
   const auto count = static_cast<int>(names.size());
+  if (!blank && count > option.most) {
+    if (const std::optional<std::string> twice = Repeated(names)) {
+      Refusal refusal = this->refusal(flag, RefusalCode::NameTwice);
+      refusal.text = *twice;
+      refuse(flag, std::move(refusal));
+    }
+  }
   if (blank || count < option.least || count > option.most) {
-    throw OptionError(fmt::format("{} needs {}, not '{}'", name(flag), option.choices, value));
+    Refusal refusal = this->refusal(flag, RefusalCode::NotNames);
+    refusal.wanted = std::string(option.choices);
+    refuse(flag, std::move(refusal));
   }
   return names;
 }
 
 TwoWayQuote OptionTexts::quote(std::string_view flag) const {
-  const OptionRow& option = row(flag);
-  const std::string value = text(flag);
   const std::vector<std::string> parts = this->parts(flag, ':');
   const bool blank = std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); });
   if (parts.size() != 3 || blank) {
-    throw OptionError(fmt::format("{} needs {}, not '{}'", name(flag), option.choices, value));
+    Refusal refusal = this->refusal(flag, RefusalCode::NotAQuote);
+    refusal.wanted = std::string(row(flag).choices);
+    refuse(flag, std::move(refusal));
   }
   const std::string_view texts[3] = {parts[0], parts[1], parts[2]};
   const std::string names[3] = {name(flag), name(flag), name(flag)};
   try {
     return *QuoteOfTexts(texts, names, flag == "--ah" ? LineKind::Handicap : LineKind::Total,
                          oddsFormat("--odds-format"));
-  } catch (const CellRefusal& error) {
-    throw OptionError(error.what());
+  } catch (const CellRefusal& refusal) {
+    refuse(flag, refusal);
   }
 }
 

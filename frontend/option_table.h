@@ -10,6 +10,7 @@
 
 #include "engine/market/market_model.h"
 #include "frontend/cells.h"
+#include "frontend/refusal.h"
 
 // Every option of rara's front ends, each declared once: its command-line
 // flag, its Python keyword, how its text is read, its help and the commands
@@ -31,6 +32,7 @@ enum class OptionKind {
   Whole,        // a whole number from `least` to `most`
   Number,       // a number as the window reads one
   NonNegative,  // the same, 0 or more
+  Ranged,       // the same, from `least` to `most`
   TotalLine,    // a whole, half or quarter goal line above 0 and below the grid's most goals
   Text,         // any text: a file name, or a text the engine reads itself
   Choice,       // one of the words in `choices`
@@ -58,7 +60,7 @@ struct OptionRow {
   std::string_view help;
   std::string_view group;      // the help's section, or empty for the first
   std::string_view defaultText;  // the text an option not given stands for, or empty
-  int least = 0, most = 0;       // Whole: the range; Names: how many
+  int least = 0, most = 0;       // Whole and Ranged: the range; Names: how many
   std::string_view choices;      // Choice: the words, comma-separated; Names and Quote: what is wanted
   std::span<const OfferedWords> offered = {};  // a completion's words where `choices` will not do
 };
@@ -76,10 +78,18 @@ const OptionRow* OptionWithKeyword(std::string_view keyword);
 enum class NameStyle { Flag, Keyword };
 
 // An option's text that will not do, or options that do not go together;
-// the message names each option in the caller's style.
+// the message names each option in the caller's style. The table's readers
+// and the cell rule give their refusal's code and values too, for a front
+// end that words it in its own language; a few refusals of options that do
+// not go together, which the window's choices never make, have words alone.
 class OptionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit OptionError(Refusal refusal) : std::runtime_error(EnglishText(refusal)), m_refusal(std::move(refusal)) {}
+  explicit OptionError(const std::string& message) : std::runtime_error(message) {}
+  const std::optional<Refusal>& refusal() const { return m_refusal; }
+
+ private:
+  std::optional<Refusal> m_refusal;
 };
 
 // The texts given for one command's options, and their checked values. Each
@@ -88,6 +98,11 @@ class OptionError : public std::runtime_error {
 //   "--precision" "9" -> whole() throws "--precision must be a whole number from 3 to 7, not '9'"
 //   "--ou-line" "99"  -> line() throws "--ou-line: '99' is not a goal line above 0 and below 30"
 //   "--rho" ""        -> number() throws "--rho must be a number, not ''"
+//   "--rho" "2"       -> number() throws "--rho must be a number from -1 to 1, not '2'"
+//   "--markets" eleven names, one twice -> names() throws "--markets: 'match' is given twice"
+// A refusal of an option given without the one it needs: "{option} needs {wanted}".
+Refusal NeedsRefusal(std::string wanted);
+
 class OptionTexts {
  public:
   explicit OptionTexts(NameStyle style) : m_style(style) {}
@@ -127,11 +142,17 @@ class OptionTexts {
 
   // A refusal of this option's text: "{name} must be {what}, not '{text}'".
   [[noreturn]] void refuse(std::string_view flag, std::string_view what) const;
+  // A refusal with its code, naming this option and quoting its text.
+  [[noreturn]] void refuse(std::string_view flag, Refusal refusal) const;
+  // A refusal from the cell rule, of `part` of this option's text.
+  [[noreturn]] void refuse(std::string_view flag, const CellRefusal& refusal) const;
 
  private:
   const OptionRow& row(std::string_view flag) const;
   // The parts as given, or else the text split at `separator`.
   std::vector<std::string> parts(std::string_view flag, char separator) const;
+  // A refusal of this option's whole text, without the code's own values.
+  Refusal refusal(std::string_view flag, RefusalCode code) const;
 
   NameStyle m_style;
   std::map<std::string, std::string> m_texts;

@@ -14,6 +14,7 @@
 #include "frontend/option_table.h"
 #include "ui/application.h"
 #include "ui/modelblock.h"
+#include "ui/refusalwords.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ ModelPageInputs ModelPage::inputs() const {
   return inputs;
 }
 
-// The page's own refusals are whole Chinese sentences and are shown as they
-// are; an option layer's message gets the main window's full stop.
+// A Chinese refusal is a whole sentence and is shown as it is; an English
+// message gets the main window's full stop.
 void ModelPage::showError(const QString& text, bool engineMessage) {
   if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
     engineMessage ? application->showException(text) : application->showError(text);
@@ -131,6 +132,18 @@ void ModelPage::showError(const QString& text, bool engineMessage) {
   }
   const QString shown = engineMessage ? Application::messageText(text) : text;
   Application::makeErrorBox(shown, QCoreApplication::applicationName(), this)->exec();
+}
+
+// The shared check's refusal in the page's Chinese, a whole sentence shown
+// as it is; a refusal without a code (none the page's inputs can make) in
+// rara-cli's English, with the main window's full stop.
+void ModelPage::showRefusal(const OptionError& error) {
+  const std::optional<std::string> chinese = error.refusal() ? ChineseText(*error.refusal()) : std::nullopt;
+  if (chinese) {
+    showError(QString::fromStdString(*chinese), false);
+  } else {
+    showError(QString::fromUtf8(error.what()), true);
+  }
 }
 
 void ModelPage::append(const std::vector<std::string>& lines) {
@@ -144,11 +157,8 @@ void ModelPage::runModel() {
   Options options;
   try {
     options = ModelRunOptions(page, main);
-  } catch (const ModelInputError& error) {
-    showError(QString::fromUtf8(error.what()), false);
-    return;
   } catch (const OptionError& error) {
-    showError(QString::fromUtf8(error.what()), true);
+    showRefusal(error);
     return;
   }
   const MatchRun run = RunOneMatch(options);

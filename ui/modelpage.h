@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/conversion.h"
+#include "frontend/option_table.h"
 #include "ui/modelchoices.h"
 
 class QComboBox;
@@ -17,7 +18,8 @@ class QPushButton;
 // total water, with a margin method, a score model, ρ and optional
 // over/under and handicap quotes chosen here. Each press of 模型计算 appends
 // one block to the page's read-only output; an input of the page that will
-// not do is named in a message box, and the run is not made. The main
+// not do is refused by rara-cli's own checks, in Chinese, in a message box,
+// and the run is not made. The main
 // window's own controls are only read, never written.
 class ModelPage : public QWidget {
   Q_OBJECT
@@ -46,6 +48,7 @@ class ModelPage : public QWidget {
  private:
   void buildChoices();
   void showError(const QString& text, bool engineMessage);
+  void showRefusal(const OptionError& error);
   void append(const std::vector<std::string>& lines);
 
   MainInputs m_mainInputs;

@@ -33,6 +33,17 @@ TEST(MarketModelOptions, WrongUsageExitsWithTwoAndNamesTheProblem) {
        "--ou-line: '2.4' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
       {{"--ou-line", "2.5", "--batch", "-"}, "--ou-line needs --ou-columns"},
       {{"--ah-columns", "l,h", "--batch", "-"}, "--ah-columns needs three names LINE,HOME,AWAY, not 'l,h'"},
+      // ρ beyond [-1, 1] makes a score's probability negative whatever the
+      // expectations: usage, not a run that fails.
+      {{"--model", "dixon-coles", "--rho", "2", "1", "2", "3"}, "--rho must be a number from -1 to 1, not '2'"},
+      {{"--model", "dixon-coles", "--rho", "-1.01", "1", "2", "3"},
+       "--rho must be a number from -1 to 1, not '-1.01'"},
+      // The fit takes a total of at most 15; a higher line is refused here, not by the run.
+      {{"--ou", "16:1.9:1.9", "1", "2", "3"}, "--ou: '16' is above 15, the highest goal line the model fits a quote to"},
+      {{"--ou", "15.25:1.9:1.9", "1", "2", "3"},
+       "--ou: '15.25' is above 15, the highest goal line the model fits a quote to"},
+      {{"--ou-columns", "o,u", "--ou-line", "29.75", "--batch", "-"},
+       "--ou-line: '29.75' is above 15, the highest goal line the model fits a quote to"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -227,6 +227,13 @@ TEST(Markets, BadMarketOptionsAreRefusedByName) {
        "rara-cli: error: --handicap-lines: '-16' is not a handicap from -15 to 15\n"},
       {{"--markets", "handicaps", "--handicap-lines", "1,"},
        "rara-cli: error: --handicap-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '1,'\n"},
+      // Eleven names of ten markets: one is there twice, and that is said.
+      {{"--markets", "match,totals,handicaps,team_totals,both_score,odd_even,correct_score,winning_margin,"
+                     "draw_no_bet,double_chance,totals"},
+       "rara-cli: error: --markets: 'totals' is given twice\n"},
+      {{"--markets", "match,match,match,match,match,match,match,match,match,match,match,match"},
+       "rara-cli: error: --markets: 'match' is given twice\n"},
+      {{"--markets", "match,totals,match"}, "rara-cli: error: --markets: 'match' is given twice\n"},
       {{"--markets", "correct_score", "--correct-scores", "0"},
        "rara-cli: error: --correct-scores must be a whole number from 1 to 256, not '0'\n"},
   };

@@ -65,6 +65,23 @@ TEST(Cells, ATotalIsAQuarterLineOfTheGrid) {
   ExpectRows(std::begin(rows), std::end(rows), [](std::string_view text) { return LineOfText(text, LineKind::Total); });
 }
 
+// The fit takes a quote's total up to 15 goals; past that the grid, which
+// stops at 15 goals a side, would lose the scores the expectations need.
+TEST(Cells, AQuotesTotalIsAtMostFifteen) {
+  const Row rows[] = {
+      {"15", 15, ""},
+      {"14.75", 14.75, ""},
+      {"15/15.5", 0, "'15/15.5' is above 15, the highest goal line the model fits a quote to"},
+      {"16", 0, "'16' is above 15, the highest goal line the model fits a quote to"},
+      {"29.75", 0, "'29.75' is above 15, the highest goal line the model fits a quote to"},
+      {"30", 0, "'30' is not a goal line above 0 and below 30"},
+      {"2.3", 0, "'2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
+  };
+  ExpectRows(std::begin(rows), std::end(rows),
+             [](std::string_view text) { return QuoteLineOfText(text, LineKind::Total); });
+  EXPECT_EQ(QuoteLineOfText("-15", LineKind::Handicap), -15);
+}
+
 TEST(Cells, AHandicapIsTheHomeTeamsQuarterLine) {
   const Row rows[] = {
       {"-0.5/1", -0.75, ""},
@@ -105,6 +122,7 @@ TEST(Cells, AQuoteIsAllThereOrNotThere) {
       {{"", "1.9", "1.95"}, "column 'l' is empty where the rest of its quote is not"},
       {{"2.5", "1.9", "x"}, "column 'u': 'x' is not a valid floating point value"},
       {{"-1", "1.9", "1.95"}, "column 'l': '-1' is not a goal line above 0 and below 30"},
+      {{"16", "1.9", "1.95"}, "column 'l': '16' is above 15, the highest goal line the model fits a quote to"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.refusal);

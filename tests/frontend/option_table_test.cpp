@@ -67,6 +67,26 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
       {"--team-total-lines", "-0.5", totalLines, "--team-total-lines: '-0.5' is not a goal line above 0 and below 30"},
       {"--handicap-lines", "-0.5/1,-16", handicapLines, "--handicap-lines: '-16' is not a handicap from -15 to 15"},
       {"--handicap-lines", "-0.5/1,-15", handicapLines, ""},
+      {"--rho", "-1", number, ""},
+      {"--rho", "1", number, ""},
+      {"--rho", "2", number, "--rho must be a number from -1 to 1, not '2'"},
+      {"--rho", "-1.5", number, "--rho must be a number from -1 to 1, not '-1.5'"},
+      {"--rho", "x", number, "--rho must be a number, not 'x'"},
+      // A quote's total goes to the fit, which takes at most 15; the
+      // markets' own lines are priced on the grid up to 29.75.
+      {"--ou-line", "15", line, ""},
+      {"--ou-line", "15.25", line, "--ou-line: '15.25' is above 15, the highest goal line the model fits a quote to"},
+      {"--ou", "16:1.9:1.95", quote, "--ou: '16' is above 15, the highest goal line the model fits a quote to"},
+      {"--ou", "99:1.9:1.95", quote, "--ou: '99' is not a goal line above 0 and below 30"},
+      {"--ah", "-15:1.9:1.95", quote, ""},
+      {"--total-lines", "16,29.75", totalLines, ""},
+      {"--markets", "match,match", names, ""},
+      {"--markets", "all,totals,match,both_score,odd_even,correct_score,winning_margin,handicaps,team_totals,"
+                    "draw_no_bet,double_chance", names, ""},
+      {"--markets", "all,totals,match,both_score,odd_even,correct_score,winning_margin,handicaps,team_totals,"
+                    "draw_no_bet,double_chance,match", names, "--markets: 'match' is given twice"},
+      {"--by", "league,season,league,team", names, "--by: 'league' is given twice"},
+      {"--by", "a,b,c,d", names, "--by needs one to three column names, not 'a,b,c,d'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.flag) + " " + row.text);
@@ -76,6 +96,49 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
       keywordRefusal.replace(0, std::string(row.flag).size(), OptionWithFlag(row.flag)->keyword);
     }
     EXPECT_EQ(Refusal(NameStyle::Keyword, row.flag, row.text, row.read), keywordRefusal);
+  }
+}
+
+// The refusal carries its code, the option's flag and, for a quote, which
+// of its three texts would not do, whatever the style names it: a front end
+// words it from these.
+TEST(OptionTable, ARefusalCarriesItsCodeAndWhere) {
+  const struct {
+    const char* flag;
+    const char* text;
+    RefusalCode code;
+    int part;
+    const char* refused;  // the refusal's text
+  } rows[] = {
+      {"--rho", "2", RefusalCode::NumberOutOfRange, -1, "2"},
+      {"--ou", "2.5:1,9:1.9", RefusalCode::PriceNotANumber, 1, "1,9"},
+      {"--ah", "-0.5:1.9:1", RefusalCode::PriceNotAboveOne, 2, "1"},
+      {"--ou", "16:1.9:1.9", RefusalCode::QuotedTotalTooHigh, 0, "16"},
+      {"--ou", "2.5::1.9", RefusalCode::NotAQuote, -1, "2.5::1.9"},
+      {"--markets", "match,match,match,match,match,match,match,match,match,match,match,match", RefusalCode::NameTwice,
+       -1, "match"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.flag) + " " + row.text);
+    for (NameStyle style : {NameStyle::Flag, NameStyle::Keyword}) {
+      OptionTexts texts(style);
+      texts.set(row.flag, row.text);
+      try {
+        if (row.flag == std::string("--rho")) texts.number(row.flag);
+        if (row.flag == std::string("--markets")) texts.names(row.flag);
+        if (row.flag[2] == 'o' || row.flag[2] == 'a') texts.quote(row.flag);
+        ADD_FAILURE() << "read, not refused";
+      } catch (const OptionError& error) {
+        ASSERT_TRUE(error.refusal().has_value());
+        const auto& given = *error.refusal();
+        EXPECT_EQ(given.code, row.code);
+        EXPECT_EQ(given.option, row.flag);
+        EXPECT_EQ(given.where, texts.name(row.flag));
+        EXPECT_EQ(given.part, row.part);
+        EXPECT_EQ(given.text, row.refused);
+        EXPECT_EQ(EnglishText(given), error.what());
+      }
+    }
   }
 }
 

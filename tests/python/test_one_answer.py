@@ -54,6 +54,9 @@ LINES = [
     ("99", "'99' is not a goal line above 0 and below 30"),
     ("-1", "'-1' is not a goal line above 0 and below 30"),
     ("nan", "'nan' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"),
+    ("16", "'16' is above 15, the highest goal line the model fits a quote to"),
+    ("29.75", "'29.75' is above 15, the highest goal line the model fits a quote to"),
+    ("15", None),
     ("2.25", None),
     ("2/2.5", None),
 ]
@@ -114,6 +117,21 @@ def test_an_empty_rho_is_refused_everywhere():
         tail(refusal_of_python(lambda: rara.backtest(frame, model="dixon-coles", rho="")), "rho"),
     ]
     assert answers == [" must be a number, not ''"] * len(answers)
+
+
+@pytest.mark.parametrize("rho,shown", [(2, "2"), ("-1.5", "-1.5"), (1.01, "1.01")])
+def test_a_rho_beyond_its_range_is_refused_everywhere(rho, shown):
+    frame = pandas.read_csv(io.StringIO(BACKTEST), dtype=str)
+    model = ["--model", "dixon-coles", f"--rho={rho}"]
+    answers = [
+        tail(refusal_of_cli([*model, *ODDS]), "--rho"),
+        tail(refusal_of_cli(["--batch", "-", *model], BATCH), "--rho"),
+        tail(refusal_of_cli(["backtest", "-", *model], BACKTEST), "--rho"),
+        tail(refusal_of_python(lambda: rara.convert(*ODDS, model="dixon-coles", rho=rho)), "rho"),
+        tail(refusal_of_python(lambda: rara.convert_frame(frame, model="dixon-coles", rho=rho)), "rho"),
+        tail(refusal_of_python(lambda: rara.backtest(frame, model="dixon-coles", rho=rho)), "rho"),
+    ]
+    assert answers == [f" must be a number from -1 to 1, not '{shown}'"] * len(answers)
 
 
 # --- Price cells -----------------------------------------------------------

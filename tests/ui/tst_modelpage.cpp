@@ -21,6 +21,7 @@
 #include "ui/memobox.h"
 #include "ui/modelpage.h"
 #include "ui/ratedisplay.h"
+#include "ui/refusalwords.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ class TestModelPage : public QObject {
   void formatsEqualCliText();
   void formatInputError_data();
   void formatInputError();
+  void refusedAsCli_data();
+  void refusedAsCli();
   void engineFailure_data();
   void engineFailure();
   void fitsFirstSizeAndGrows();
@@ -324,7 +327,7 @@ void TestModelPage::inputError_data() {
   QTest::newRow("under price text") << 0 << "" << Quote{"2.5", "1.9", "1,95"} << Quote()
                                     << "小球赔率必须是大于1的数";
   QTest::newRow("total quote half given") << 0 << "" << Quote{"2.5", "", "1.95"} << Quote()
-                                          << "大小球报价不完整：盘口、大球、小球要么都填，要么都空";
+                                          << "大小球报价要有盘口、大球、小球三项，要么都填，要么都空";
   QTest::newRow("handicap line not a quarter") << 0 << "" << Quote() << Quote{"-0.3", "1.9", "1.95"}
                                               << "让球盘口" + quarter;
   QTest::newRow("handicap line beyond 15") << 0 << "" << Quote() << Quote{"-15.5", "1.9", "1.95"}
@@ -332,7 +335,7 @@ void TestModelPage::inputError_data() {
   QTest::newRow("home price 0.9") << 0 << "" << Quote() << Quote{"-0.5", "0.9", "1.95"}
                                   << "让球主队赔率必须是大于1的数";
   QTest::newRow("away price empty") << 0 << "" << Quote() << Quote{"-0.5", "1.9", ""}
-                                    << "让球报价不完整：主队盘口、主队、客队要么都填，要么都空";
+                                    << "让球报价要有主队盘口、主队、客队三项，要么都填，要么都空";
   QTest::newRow("rho not a number") << 1 << "abc" << ou << Quote() << "ρ必须是一个数，或留空表示自动";
   QTest::newRow("rho above 1") << 1 << "1.01" << ou << Quote() << "ρ必须在-1到1之间";
   QTest::newRow("rho below -1") << 1 << "-2" << Quote() << Quote() << "ρ必须在-1到1之间";
@@ -422,6 +425,76 @@ void TestModelPage::formatInputError() {
   QCOMPARE(m_shown.size(), size_t(1));
   QCOMPARE(m_shown[0].text, message);
   QCOMPARE(m_page->output->toPlainText(), QString());
+}
+
+void TestModelPage::refusedAsCli_data() {
+  QTest::addColumn<int>("model");
+  QTest::addColumn<QString>("rho");
+  QTest::addColumn<Quote>("total");
+  QTest::addColumn<Quote>("handicap");
+  QTest::addColumn<QStringList>("flags");  // rara-cli's for the same input
+  QTest::addColumn<QString>("message");
+
+  const QStringList dixonColes = {"--model", "dixon-coles"};
+  QTest::newRow("rho 2") << 1 << "2" << Quote() << Quote() << dixonColes + QStringList{"--rho", "2"}
+                         << "ρ必须在-1到1之间";
+  QTest::newRow("rho -1.5") << 1 << "-1.5" << Quote() << Quote() << dixonColes + QStringList{"--rho", "-1.5"}
+                            << "ρ必须在-1到1之间";
+  QTest::newRow("rho a word") << 1 << "auto" << Quote() << Quote() << dixonColes + QStringList{"--rho", "auto"}
+                              << "ρ必须是一个数，或留空表示自动";
+  QTest::newRow("total 16") << 0 << "" << Quote{"16", "1.9", "1.95"} << Quote()
+                            << QStringList{"--ou", "16:1.9:1.95"} << "大小球盘口不能大于15：模型的比分每队最多15球";
+  QTest::newRow("total 29.75") << 0 << "" << Quote{"29.75", "1.9", "1.95"} << Quote()
+                               << QStringList{"--ou", "29.75:1.9:1.95"}
+                               << "大小球盘口不能大于15：模型的比分每队最多15球";
+  QTest::newRow("total 2.3") << 0 << "" << Quote{"2.3", "1.9", "1.95"} << Quote()
+                             << QStringList{"--ou", "2.3:1.9:1.95"} << "大小球盘口必须是0.25的倍数（如2.5、2.75或2.5/3）";
+  QTest::newRow("total 0") << 0 << "" << Quote{"0", "1.9", "1.95"} << Quote() << QStringList{"--ou", "0:1.9:1.95"}
+                           << "大小球盘口必须大于0且小于30";
+  QTest::newRow("over 1") << 0 << "" << Quote{"2.5", "1", "1.95"} << Quote() << QStringList{"--ou", "2.5:1:1.95"}
+                          << "大球赔率必须是大于1的数";
+  QTest::newRow("over without a line") << 0 << "" << Quote{"", "1.9", "1.95"} << Quote()
+                                       << QStringList{"--ou", ":1.9:1.95"}
+                                       << "大小球报价要有盘口、大球、小球三项，要么都填，要么都空";
+  QTest::newRow("a colon in the line") << 0 << "" << Quote{"2.5:3", "1.9", "1.95"} << Quote()
+                                       << QStringList{"--ou", "2.5:3:1.9:1.95"}
+                                       << "大小球报价要有盘口、大球、小球三项，要么都填，要么都空";
+  QTest::newRow("handicap -16") << 0 << "" << Quote() << Quote{"-16", "1.9", "1.95"}
+                                << QStringList{"--ah", "-16:1.9:1.95"} << "让球盘口必须在-15到15之间";
+  QTest::newRow("away price with a comma") << 0 << "" << Quote() << Quote{"-0.5", "1.9", "1,95"}
+                                           << QStringList{"--ah", "-0.5:1.9:1,95"} << "让球客队赔率必须是大于1的数";
+}
+
+// Typed into the page, each input is refused by rara-cli's own check for the
+// same flags: the page's Chinese is the words of the refusal rara-cli
+// makes, and rara-cli makes one (usage, before any run).
+void TestModelPage::refusedAsCli() {
+  QFETCH(int, model);
+  QFETCH(QString, rho);
+  QFETCH(Quote, total);
+  QFETCH(Quote, handicap);
+  QFETCH(QStringList, flags);
+  QFETCH(QString, message);
+  m_page->modelBox->setCurrentIndex(model);
+  QTest::keyClicks(m_page->rhoEdit, rho);
+  for (int i = 0; i < 3; ++i) {
+    if (!total.isEmpty()) QTest::keyClicks(m_page->totalEdits[i], total[i]);
+    if (!handicap.isEmpty()) QTest::keyClicks(m_page->handicapEdits[i], handicap[i]);
+  }
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, message);
+  QCOMPARE(m_page->output->toPlainText(), QString());
+
+  OptionTexts texts(NameStyle::Flag);
+  for (int i = 0; i + 1 < flags.size(); i += 2) texts.set(flags[i].toStdString(), flags[i + 1].toStdString());
+  try {
+    OptionsOf(texts, {"1.22", "5.35", "12.29"});
+    QFAIL("rara-cli takes the input");
+  } catch (const OptionError& error) {
+    QVERIFY(error.refusal().has_value());
+    QCOMPARE(QString::fromStdString(ChineseText(*error.refusal()).value_or("")), message);
+  }
 }
 
 void TestModelPage::engineFailure_data() {
