@@ -20,6 +20,16 @@ void DefineTableOptions(CLI::App& app, unsigned command, OptionTexts& texts) {
     if (row.kind == OptionKind::Flag) {
       option = app.add_flag_function(
           NamesOf(row), [&texts, flag](std::int64_t) { texts.set(flag, ""); }, std::string(row.help));
+    } else if (row.kind == OptionKind::Offer) {
+      // Given once per offer, one value each time, so that the odds after
+      // it stay the odds.
+      const auto keep = [&texts, flag](const std::vector<std::string>& values) {
+        for (const std::string& value : values) texts.set(flag, value);
+      };
+      option = app.add_option_function<std::vector<std::string>>(NamesOf(row), keep, std::string(row.help))
+                   ->type_name(std::string(row.typeName))
+                   ->allow_extra_args(false)
+                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     } else {
       option = app.add_option_function<std::string>(
                       NamesOf(row), [&texts, flag](const std::string& value) { texts.set(flag, value); },

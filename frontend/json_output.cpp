@@ -1,6 +1,7 @@
 #include "frontend/json_output.h"
 
 #include "frontend/market_json.h"
+#include "frontend/offer_output.h"
 
 using nlohmann::ordered_json;
 
@@ -133,6 +134,10 @@ void WriteMatch(ValueWriter& out, const MatchRun& run, bool withFit) {
   if (run.markets) {
     out.key("markets");
     WriteMarkets(out, *run.markets);
+  }
+  if (run.offers) {
+    out.key("offers");
+    WriteJson(out, OffersJson(*run.offers));
   }
   out.field("error", run.error);
 }

@@ -10,21 +10,8 @@
 
 namespace {
 
-// The report's own heading, with the market's name in it.
-void Heading(std::string_view name, std::ostream& out) {
-  fmt::print(out, "------------------{}---------------------------\n", name);
-}
-
 std::string PriceText(const std::optional<double>& price, OddsFormat prices) {
   return price ? ShownPriceText(fmt::format("{:.6g}", *price), prices) : "-";
-}
-
-// Chinese is two columns wide on a terminal but three bytes in UTF-8, so
-// the padding is counted by hand: each name gets `width` columns.
-std::string Padded(std::string_view name, int width) {
-  int columns = 0;
-  for (unsigned char c : name) columns += (c & 0xC0) == 0x80 ? 0 : (c >= 0x80 ? 2 : 1);
-  return std::string(name) + std::string(std::max(1, width - columns), ' ');
 }
 
 void SideRow(std::string_view name, const SidePrice& side, OddsFormat prices, std::ostream& out) {
@@ -41,23 +28,18 @@ void LineRows(const std::vector<LinePrice>& rows, const LineMarket& sides, OddsF
   }
 }
 
-std::string MarginName(int difference) {
-  if (difference == 0) return "平局";
-  return fmt::format("{}{}球", difference > 0 ? "主胜" : "客胜", std::abs(difference));
-}
-
 void WriteMarket(const MatchMarkets& markets, MarketKind kind, OddsFormat format, std::ostream& out) {
   const MarketPrices& prices = *markets.prices;
   for (const OneWayMarket& market : OneWayMarkets) {
     if (market.kind != kind) continue;
-    Heading(market.chinese, out);
+    MarketHeading(market.chinese, out);
     SideHeader(out);
     for (const SideName& side : market.used()) SideRow(side.chinese, prices.*side.side, format, out);
     return;
   }
   switch (kind) {
     case MarketKind::CorrectScore: {
-      Heading("波胆", out);
+      MarketHeading("波胆", out);
       SideHeader(out);
       const auto shown = std::min<std::size_t>(prices.correctScores.size(), markets.asked.correctScores);
       for (std::size_t i = 0; i < shown; ++i) {
@@ -67,26 +49,41 @@ void WriteMarket(const MatchMarkets& markets, MarketKind kind, OddsFormat format
       return;
     }
     case MarketKind::WinningMargin:
-      Heading("净胜球", out);
+      MarketHeading("净胜球", out);
       SideHeader(out);
       for (const MarginPrice& margin : prices.margins) SideRow(MarginName(margin.difference), margin.side, format, out);
       return;
     case MarketKind::Totals:
-      Heading("大小球", out);
+      MarketHeading("大小球", out);
       return LineRows(prices.totals, TotalSides, format, out);
     case MarketKind::Handicaps:
-      Heading("让球", out);
+      MarketHeading("让球", out);
       return LineRows(prices.handicaps, HandicapSides, format, out);
     case MarketKind::TeamTotals:
-      Heading("主队进球", out);
+      MarketHeading("主队进球", out);
       LineRows(prices.homeTotals, TotalSides, format, out);
-      Heading("客队进球", out);
+      MarketHeading("客队进球", out);
       return LineRows(prices.awayTotals, TotalSides, format, out);
     default: return;  // the one-way markets, written above
   }
 }
 
 }  // namespace
+
+void MarketHeading(std::string_view name, std::ostream& out) {
+  fmt::print(out, "------------------{}---------------------------\n", name);
+}
+
+std::string Padded(std::string_view name, int width) {
+  int columns = 0;
+  for (unsigned char c : name) columns += (c & 0xC0) == 0x80 ? 0 : (c >= 0x80 ? 2 : 1);
+  return std::string(name) + std::string(std::max(1, width - columns), ' ');
+}
+
+std::string MarginName(int difference) {
+  if (difference == 0) return "平局";
+  return fmt::format("{}{}球", difference > 0 ? "主胜" : "客胜", std::abs(difference));
+}
 
 void WriteMarketsText(const MatchMarkets& markets, std::ostream& out, OddsFormat prices) {
   if (!markets.prices) return;

@@ -3,6 +3,8 @@
 #include "frontend/odds_format.h"
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "frontend/market_options.h"
 
@@ -13,4 +15,17 @@
 // correct scores show the --correct-scores likeliest. A failed run, which
 // priced nothing, prints nothing here. The prices are written in `prices`,
 // from the six digits decimal prints (frontend/odds_format.h).
+// The report's own heading, with a block's name in it.
+void MarketHeading(std::string_view name, std::ostream& out);
+
+// Chinese is two columns wide on a terminal but three bytes in UTF-8, so
+// the padding is counted by hand: the name and spaces to `width` columns,
+// at least one.
+//   "主胜", 6 -> "主胜  "   "2-1", 2 -> "2-1 "
+std::string Padded(std::string_view name, int width);
+
+// A winning margin as the text output names it.
+//   0 -> "平局"   2 -> "主胜2球"   -1 -> "客胜1球"
+std::string MarginName(int difference);
+
 void WriteMarketsText(const MatchMarkets& markets, std::ostream& out, OddsFormat prices = OddsFormat::Decimal);

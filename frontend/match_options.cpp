@@ -104,6 +104,11 @@ Options OptionsOf(const OptionTexts& texts, const std::vector<std::string>& odds
   options.oddsFormat = texts.oddsFormat("--odds-format");
   options.model = ModelOptionsOf(texts, batch);
   options.markets = MarketOptionsOf(texts);
+  options.offers = OfferOptionsOf(texts);
+  // An offer is a book's price for one match, not for every row of a file.
+  if (batch && options.offers) {
+    throw OptionError(fmt::format("{} is for one match, not {}", texts.name("--offer"), texts.name("--batch")));
+  }
   CheckMode(texts, odds, options);
   return options;
 }

@@ -8,6 +8,7 @@
 #include "engine/conversion.h"
 #include "frontend/market_options.h"
 #include "frontend/model_options.h"
+#include "frontend/offer_options.h"
 #include "frontend/option_table.h"
 
 // What one match or a batch is asked for, checked: the options record of
@@ -31,6 +32,7 @@ struct Options {
   bool quiet = false;    // no progress bar and no summary of failed rows
   ModelOptions model;    // the market model, when any of its options is given
   std::optional<MarketOptions> markets;  // markets priced beside the report, when asked for
+  std::optional<OfferOptions> offers;    // a book's offers held against the run's grid, when given
   // How the odds and quote prices read are written, and how the text
   // output writes its prices; `odds` hold decimal texts once checked.
   OddsFormat oddsFormat = OddsFormat::Decimal, priceFormat = OddsFormat::Decimal;

@@ -14,7 +14,7 @@ const char* LevelOutcomeName(LevelOutcome outcome) {
 namespace {
 
 MatchRun Shown(const ConversionRequest& request, ConversionReport report) {
-  MatchRun run{request, std::move(report), std::nullopt, std::nullopt};
+  MatchRun run{request, std::move(report), std::nullopt, std::nullopt, std::nullopt};
   if (run.report.failure) run.error = ShownMessage(run.report.failure->message);
   return run;
 }
@@ -33,5 +33,6 @@ MatchRun RunOneMatch(const Options& options) {
   const ModelOptions& model = options.model;
   MatchRun run = model.enabled ? RunMatch(request, {model.total, model.handicap}, model.model) : RunMatch(request);
   if (options.markets) run.markets = MarketsOfRun(run.report, *options.markets);
+  if (options.offers) run.offers = OffersOfRun(run.report, *options.offers);
   return run;
 }

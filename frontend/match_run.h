@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/market_options.h"
+#include "frontend/offer_options.h"
 #include "engine/conversion.h"
 #include "engine/conversion_report.h"
 #include "engine/market/market_conversion.h"
@@ -20,6 +21,8 @@ struct MatchRun {
   std::optional<std::string> error;
   // The markets priced from the run's grid, when they were asked for.
   std::optional<MatchMarkets> markets;
+  // The offers held against the run's grid, when any were given.
+  std::optional<MatchOffers> offers;
 
   bool completed() const { return !error; }
 };

@@ -20,6 +20,7 @@ constexpr std::string_view ModelGroup = "Market model (any of these replaces the
 constexpr std::string_view BacktestGroup = "Backtest";
 constexpr std::string_view RatingsGroup = "Ratings";
 constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
+constexpr std::string_view OffersGroup = "Offers (a book's prices held against the run's score grid)";
 
 // What the shells offer where a row's choices are no list of words, or more
 // than a command takes.
@@ -119,6 +120,14 @@ const OptionRow Rows[] = {
     // One match's JSON lists every score, so only a frame takes the keyword.
     {"--correct-scores", "", "correct_scores", K::Whole, Conversion | Ratings, Batch | Ratings, "N",
      "the N likeliest scores in text and csv (default 10; json lists every score)", MarketsGroup, "10", 1, 256, ""},
+    {"--offer", "", "offer", K::Offer, OneMatch, OneMatch, "MARKET:SIDE[:LINE]:PRICE",
+     "price, fair price, edge and Kelly stake of an offer (repeatable): match:home:2.10, totals:over:2.5:1.95, "
+     "team_totals:home:over:1.5:2.2; the price in --odds-format",
+     OffersGroup, "", 0, 0, ""},
+    {"--kelly-fraction", "", "kelly_fraction", K::NonNegative, OneMatch, OneMatch, "F",
+     "the share of the Kelly stake to bet, above 0 and at most 1 (default 1)", OffersGroup, "1", 0, 0, ""},
+    {"--bankroll", "", "bankroll", K::Number, OneMatch, OneMatch, "B",
+     "the bankroll the stakes are shares of (default 100)", OffersGroup, "100", 0, 0, ""},
 };
 
 std::vector<std::string> Split(std::string_view text, char separator) {
@@ -185,8 +194,10 @@ const OptionRow& OptionTexts::row(std::string_view flag) const {
 }
 
 void OptionTexts::set(std::string_view flag, std::string text) {
-  const std::string key(row(flag).flag);
+  const OptionRow& option = row(flag);
+  const std::string key(option.flag);
   m_parts.erase(key);
+  if (option.kind == OptionKind::Offer) m_repeated[key].push_back(text);
   m_texts[key] = std::move(text);
 }
 
@@ -201,6 +212,11 @@ std::vector<std::string> OptionTexts::parts(std::string_view flag, char separato
   const auto found = m_parts.find(std::string(row(flag).flag));
   if (found != m_parts.end()) return found->second;
   return Split(text(flag), separator);
+}
+
+std::vector<std::string> OptionTexts::all(std::string_view flag) const {
+  const auto found = m_repeated.find(std::string(row(flag).flag));
+  return found == m_repeated.end() ? std::vector<std::string>() : found->second;
 }
 
 std::optional<std::string> OptionTexts::given(std::string_view flag) const {

@@ -39,6 +39,7 @@ enum class OptionKind {
   Names,        // `least` to `most` names, comma-separated, none empty
   Quote,        // LINE:FIRST:SECOND, a two-way market's line and prices
   Lines,        // whole, half and quarter lines, comma-separated
+  Offer,        // MARKET:SIDE[:LINE]:PRICE, given once per offer: every text is kept
 };
 
 // The words a shell completion offers for an option's value in some of its
@@ -107,7 +108,8 @@ class OptionTexts {
  public:
   explicit OptionTexts(NameStyle style) : m_style(style) {}
 
-  // The text of an option, by its flag; a flag option's text is empty.
+  // The text of an option, by its flag; a flag option's text is empty. An
+  // Offer option keeps every text it is set to, in order, for all().
   void set(std::string_view flag, std::string text);
   // The parts of a list option (names, lines, a quote's three texts) as
   // given one by one, as Python gives a tuple: each part is taken as it is,
@@ -115,6 +117,7 @@ class OptionTexts {
   // joined as the command line would write them.
   //   "--by" {"league, region"} -> names() {"league, region"}
   void setParts(std::string_view flag, std::vector<std::string> parts);
+  std::vector<std::string> all(std::string_view flag) const;
   bool has(std::string_view flag) const { return m_texts.contains(std::string(flag)); }
   // The text as given, or the row's default.
   std::string text(std::string_view flag) const;
@@ -157,4 +160,5 @@ class OptionTexts {
   NameStyle m_style;
   std::map<std::string, std::string> m_texts;
   std::map<std::string, std::vector<std::string>> m_parts;
+  std::map<std::string, std::vector<std::string>> m_repeated;
 };

@@ -53,6 +53,8 @@ std::string EnglishText(const Refusal& r) {
       return fmt::format("{} names one line twice: '{}' and '{}'", r.where, r.text, r.wanted);
     case RefusalCode::Needs:
       return fmt::format("{} needs {}", r.where, r.wanted);
+    case RefusalCode::NotAbove:
+      return fmt::format("{} must be a number above {}, not '{}'", r.where, r.least, r.text);
     case RefusalCode::NotAFormatPrice:
       return Placed(r, fmt::format("'{}' is not {}", r.text, r.wanted));
   }

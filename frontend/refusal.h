@@ -40,12 +40,13 @@ enum class RefusalCode {
   // A price its book's format cannot give: `format` names the format as
   // --odds-format does, `wanted` says in English what the price must be.
   NotAFormatPrice,     // "'1.5' is not a Malay price from -1 to 1 (not 0)"
+  NotAbove,            // "--bankroll must be a number above 0, not '0'" (`least`)
   // A new code goes here, last, and into AllRefusalCodes; -Wswitch holds
   // every front end's words to it.
 };
 
 // Every code in order, for a front end's test that each one has its words.
-constexpr std::array<RefusalCode, 21> AllRefusalCodes = {
+constexpr std::array<RefusalCode, 22> AllRefusalCodes = {
     RefusalCode::PriceNotANumber, RefusalCode::PriceNotAboveOne, RefusalCode::NotALine,
     RefusalCode::TotalOutOfRange, RefusalCode::HandicapOutOfRange, RefusalCode::QuotedTotalTooHigh,
     RefusalCode::NotGoals,        RefusalCode::QuotePartEmpty,    RefusalCode::NotAWholeInRange,
@@ -53,6 +54,7 @@ constexpr std::array<RefusalCode, 21> AllRefusalCodes = {
     RefusalCode::NotAChoice,      RefusalCode::NotNames,          RefusalCode::NameTwice,
     RefusalCode::NotAMarket,      RefusalCode::NotAQuote,         RefusalCode::NotLines,
     RefusalCode::LineTwice,       RefusalCode::Needs,             RefusalCode::NotAFormatPrice,
+    RefusalCode::NotAbove,
 };
 static_assert(static_cast<std::size_t>(AllRefusalCodes.back()) + 1 == AllRefusalCodes.size(),
               "AllRefusalCodes holds each code once, in order");

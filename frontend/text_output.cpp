@@ -1,6 +1,7 @@
 #include "frontend/text_output.h"
 
 #include "frontend/market_text.h"
+#include "frontend/offer_output.h"
 
 #include "engine/line_report.h"
 
@@ -91,4 +92,5 @@ void WriteText(const MatchRun& run, bool detail, std::ostream& out, OddsFormat p
   if (detail) WriteDetail(report, prices, out);
   for (const std::string& line : ReportLinesIn(report, prices)) out << line << '\n';
   if (run.markets) WriteMarketsText(*run.markets, out, prices);
+  if (run.offers) WriteOffersText(*run.offers, out, prices);
 }

@@ -60,10 +60,32 @@ std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
   }
 }
 
+// An offer keyword's texts: one text, or a list or tuple of them.
+std::vector<std::string> OfferTexts(const OptionRow& row, py::handle value) {
+  const std::string keyword(row.keyword);
+  if (py::isinstance<py::str>(value)) return {value.cast<std::string>()};
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
+    throw py::type_error(fmt::format("{} must be a text or a list of texts, not {}", keyword, TypeName(value)));
+  }
+  std::vector<std::string> texts;
+  for (py::handle text : value) {
+    if (!py::isinstance<py::str>(text)) {
+      throw py::type_error(fmt::format("{} must be a text or a list of texts, not a list holding {}", keyword,
+                                       TypeName(text)));
+    }
+    texts.push_back(text.cast<std::string>());
+  }
+  return texts;
+}
+
 OptionTexts KeywordTexts(const py::dict& options, const char* function, unsigned command) {
   OptionTexts texts(NameStyle::Keyword);
   for (const auto& [name, value] : options) {
     const OptionRow& row = KeywordRow(py::str(name), function, command);
+    if (row.kind == OptionKind::Offer && !value.is_none()) {
+      for (std::string& text : OfferTexts(row, value)) texts.set(row.flag, std::move(text));
+      continue;
+    }
     if (IsList(row) && !value.is_none() && !py::isinstance<py::str>(value)) {
       texts.setParts(row.flag, PartsOf(value, row));
     } else if (auto text = TextOf(row, value)) {

@@ -55,6 +55,11 @@ margin, model, rho, ou, ah: the market model, as rara-cli's --margin, --model,
     --rho, --ou and --ah; a quote as a tuple (line, over, under) or
     (line, home, away): ou=(2.5, 1.95, 1.87), ah=("-0.5/1", 2.02, 1.84).
     Without them the run is the window's.
+offer, kelly_fraction, bankroll: a book's prices held against the run's
+    score grid, as rara-cli's --offer, --kelly-fraction and --bankroll: offer
+    a text or a list of texts (offer=["match:home:2.10",
+    "totals:over:2.5:1.95"]), the prices in odds_format; each gets its fair
+    price, edge, Kelly fraction and stake under "offers".
 
 A failed run is no exception: the dict keeps everything the run made before
 it failed, and "error" holds the message (None when the run completed).

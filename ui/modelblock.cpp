@@ -1,5 +1,6 @@
 #include "ui/modelblock.h"
 
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -13,12 +14,30 @@ std::string QuoteLine(const char* market, const std::array<std::string, 3>& text
   return fmt::format("{}：{} {} {}", market, texts[0], texts[1], texts[2]);
 }
 
-// Residuals are shares, mostly tiny after a good fit: three significant
-// digits show both a perfect fit (1e-12) and a real misfit (0.0213).
+// Residuals are shares, read as people read shares: four places show a
+// real misfit (0.0213) and a perfect fit as 0.0000, whatever its sign.
 std::string Shares(const auto& values) {
   std::string text;
-  for (double value : values) text += fmt::format(" {:.3g}", value);
+  for (double value : values) {
+    std::string share = fmt::format("{:.4f}", value);
+    if (share == "-0.0000") share.erase(0, 1);
+    text += " " + share;
+  }
   return text;
+}
+
+// The offers typed, said only when there are any, so that a block without
+// them reads as it always has.
+std::optional<std::string> OffersLine(const ModelPageInputs& inputs) {
+  if (inputs.totalOffer.empty() && inputs.handicapOffer.empty()) return std::nullopt;
+  std::string line = "投注：";
+  if (!inputs.totalOffer.empty()) {
+    line += fmt::format("{} {}  ", inputs.totalOfferSide == 0 ? "大球" : "小球", inputs.totalOffer);
+  }
+  if (!inputs.handicapOffer.empty()) {
+    line += fmt::format("{} {}  ", inputs.handicapOfferSide == 0 ? "主队" : "客队", inputs.handicapOffer);
+  }
+  return line + "本金 " + (inputs.bankroll.empty() ? std::string("100") : inputs.bankroll);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -48,6 +67,7 @@ std::vector<std::string> ModelRunHeader(const ModelPageInputs& inputs, const Con
     header.push_back(fmt::format("报价格式：{}  显示格式：{}", OddsFormatChoices().at(inputs.oddsFormat).caption,
                                  OddsFormatChoices().at(inputs.priceFormat).caption));
   }
+  if (const std::optional<std::string> offers = OffersLine(inputs)) header.push_back(*offers);
   return header;
 }
 

@@ -56,6 +56,59 @@ void SetBlockMarkets(OptionTexts& texts, const std::string& totalLine, const std
   texts.set("--correct-scores", "5");
 }
 
+// The offer typed for a quoted market, as --offer at the quote's line, the
+// price decimal as the quotes' are.
+struct OfferInput {
+  const char* word;       // the option's market word
+  std::array<const char*, 2> sides;
+  const char* quoteFlag;  // the quote it stands at
+  int part;               // how a refusal names it
+};
+const OfferInput TotalOffer = {"totals", {"over", "under"}, "--ou", 0};
+const OfferInput HandicapOffer = {"handicaps", {"home", "away"}, "--ah", 1};
+
+// A refusal of the offer typed for `input`'s market: part 0 the total's,
+// 1 the handicap's, as the page names them.
+[[noreturn]] void RefuseOffer(const OfferInput& input, Refusal refusal) {
+  refusal.where = refusal.option = "--offer";
+  refusal.part = input.part;
+  throw OptionError(std::move(refusal));
+}
+
+std::optional<std::string> OfferText(const OfferInput& input, const std::string& price, int side,
+                                     const std::optional<std::string>& quote, const std::string& line,
+                                     OddsFormat format) {
+  if (price.empty()) return std::nullopt;
+  // The page's offer stands at its quote's line, which only the quote gives.
+  if (!quote) {
+    Refusal refusal(RefusalCode::Needs);
+    refusal.wanted = input.quoteFlag;
+    RefuseOffer(input, std::move(refusal));
+  }
+  std::string decimal;
+  try {
+    decimal = format == OddsFormat::Decimal ? price : DecimalPriceText(price, format);
+    PriceOfText(decimal);
+  } catch (const CellRefusal& error) {
+    RefuseOffer(input, error.refusal());
+  }
+  return fmt::format("{}:{}:{}:{}", input.word, input.sides.at(side), line, decimal);
+}
+
+void SetOffers(OptionTexts& texts, const ModelPageInputs& inputs, const std::optional<std::string>& total,
+               const std::optional<std::string>& handicap, OddsFormat format) {
+  const std::optional<std::string> offers[] = {
+      OfferText(TotalOffer, inputs.totalOffer, inputs.totalOfferSide, total, inputs.total[0], format),
+      OfferText(HandicapOffer, inputs.handicapOffer, inputs.handicapOfferSide, handicap, inputs.handicap[0], format)};
+  bool any = false;
+  for (const std::optional<std::string>& offer : offers) {
+    if (offer) texts.set("--offer", *offer);
+    any = any || offer.has_value();
+  }
+  if (!any || inputs.bankroll.empty()) return;
+  texts.set("--bankroll", inputs.bankroll);
+}
+
 }  // namespace
 
 const std::array<ModelChoice, 5>& MarginChoices() {
@@ -98,6 +151,7 @@ Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& 
   if (inputs.priceFormat != 0) texts.set("--price-format", std::string(OddsFormatChoices().at(inputs.priceFormat).word));
   if (total) texts.set("--ou", *total);
   if (handicap) texts.set("--ah", *handicap);
+  SetOffers(texts, inputs, total, handicap, prices);
   SetBlockMarkets(texts, total ? inputs.total[0] : std::string(), handicap ? inputs.handicap[0] : std::string());
   return OptionsOf(texts, {main.homeOddsText, main.drawOddsText, main.awayOddsText});
 }

@@ -41,6 +41,11 @@ struct ModelPageInputs {
   // Indices into OddsFormatChoices(): how the quotes' prices are typed, and
   // how the block writes its prices. The main window's odds stay decimal.
   int oddsFormat = 0, priceFormat = 0;
+  // A book's price at each quoted line, in the quotes' format, with the side
+  // it is for (0: over or home, 1: under or away), and the bankroll the
+  // stakes are shares of; empty texts for none and for the default 100.
+  int totalOfferSide = 0, handicapOfferSide = 0;
+  std::string totalOffer, handicapOffer, bankroll;
 };
 
 // The options of the run: the main window's request with the page's
@@ -57,4 +62,9 @@ struct ModelPageInputs {
 //   total {"16", "1.9", "1.95"}       -> QuotedTotalTooHigh of --ou's line
 //   handicap {"-0.5", "", "1.9"}      -> NotAQuote of --ah
 //   total {"2.5", "1.5", "0.9"}, 马来赔 -> NotAFormatPrice of --ou's over price
+// An offered price stands at its market's quoted line and becomes an
+// --offer of the run, its price read by the shared reader:
+//   totalOffer "2.1" without a total quote -> Needs of --offer: "大小球投注赔率需要先填大小球报价"
+//   handicapOffer "1" with a handicap quote -> PriceNotAboveOne of --offer: "让球投注赔率必须是大于1的数"
+//   bankroll "0" with an offer              -> NotAbove of --bankroll: "本金必须是大于0的数"
 Options ModelRunOptions(const ModelPageInputs& inputs, const ConversionRequest& main);

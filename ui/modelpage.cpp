@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,24 @@ QLabel* label(const char* text, QWidget* parent) {
 
 std::string textOf(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
+QComboBox* sideBox(const char* name, const QStringList& sides, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->addItems(sides);
+  return box;
+}
+
+// A fixed-pitch font, so that the digits, signs and blanks of the blocks'
+// columns line up. Noto Sans Mono CJK also sets a Chinese character two
+// Latin ones wide, as the text output's padding counts it; WenQuanYi Micro
+// Hei Mono, the next choice, sets it about 1.7 wide.
+QFont fixedFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setFamilies({"WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC", font.family()});
+  font.setStyleHint(QFont::Monospace);
+  return font;
+}
+
 }  // namespace
 
 ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
@@ -44,12 +64,22 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
 
   totalEdits = {quoteEdit("ouLine", this), quoteEdit("ouOver", this), quoteEdit("ouUnder", this)};
   handicapEdits = {quoteEdit("ahLine", this), quoteEdit("ahHome", this), quoteEdit("ahAway", this)};
+  totalOfferSideBox = sideBox("totalOfferSide", {"大球", "小球"}, this);
+  handicapOfferSideBox = sideBox("handicapOfferSide", {"主队", "客队"}, this);
+  totalOfferEdit = quoteEdit("totalOffer", this);
+  handicapOfferEdit = quoteEdit("handicapOffer", this);
+  bankrollEdit = quoteEdit("bankroll", this);
+  bankrollEdit->setPlaceholderText("100");
+  bankrollEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   runButton = new QPushButton("模型计算", this);
   runButton->setObjectName("runButton");
   runButton->setAutoDefault(false);
   output = new QPlainTextEdit(this);
   output->setObjectName("modelOutput");
   output->setReadOnly(true);
+  output->setFont(fixedFont());
+  // A block's rows are columns: a long one scrolls rather than wraps.
+  output->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   // Three rows of two-column pairs; the button stands at the right of all
   // three, so that the output keeps as much height as the first size allows.
@@ -71,7 +101,14 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
   grid->addWidget(oddsFormatBox, 3, 1);
   grid->addWidget(label("显示格式：", this), 3, 2);
   grid->addWidget(priceFormatBox, 3, 3);
-  grid->addWidget(runButton, 0, 6, 4, 1);
+  // The offers, one per quoted market, each at its quote's line: the side
+  // (大球 or 小球, 主队 or 客队) says which, then the price.
+  grid->addWidget(label("投注：", this), 4, 0);
+  grid->addWidget(offerField({totalOfferSideBox, totalOfferEdit, handicapOfferSideBox, handicapOfferEdit}), 4, 1,
+                  1, 3);
+  grid->addWidget(label("本金：", this), 4, 4);
+  grid->addWidget(bankrollEdit, 4, 5);
+  grid->addWidget(runButton, 0, 6, 5, 1);
   runButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
   auto* layout = new QVBoxLayout(this);
@@ -109,6 +146,18 @@ void ModelPage::buildChoices() {
   followModel();
 }
 
+QWidget* ModelPage::offerField(std::initializer_list<QWidget*> parts) {
+  auto* field = new QWidget(this);
+  auto* row = new QHBoxLayout(field);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  for (QWidget* part : parts) row->addWidget(part, qobject_cast<QLineEdit*>(part) != nullptr ? 1 : 0);
+  // The column's width is set by the rows above; an offer takes what it
+  // leaves rather than squeezing the quotes' fields.
+  field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return field;
+}
+
 ModelPageInputs ModelPage::inputs() const {
   ModelPageInputs inputs;
   inputs.margin = marginBox->currentIndex();
@@ -116,6 +165,11 @@ ModelPageInputs ModelPage::inputs() const {
   inputs.rho = textOf(rhoEdit);
   inputs.oddsFormat = oddsFormatBox->currentIndex();
   inputs.priceFormat = priceFormatBox->currentIndex();
+  inputs.totalOfferSide = totalOfferSideBox->currentIndex();
+  inputs.handicapOfferSide = handicapOfferSideBox->currentIndex();
+  inputs.totalOffer = textOf(totalOfferEdit);
+  inputs.handicapOffer = textOf(handicapOfferEdit);
+  inputs.bankroll = textOf(bankrollEdit);
   for (int i = 0; i < 3; ++i) {
     inputs.total[i] = textOf(totalEdits[i]);
     inputs.handicap[i] = textOf(handicapEdits[i]);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 #include "engine/conversion.h"
 #include "frontend/option_table.h"
@@ -19,8 +20,9 @@ class QPushButton;
 // over/under and handicap quotes chosen here. Each press of 模型计算 appends
 // one block to the page's read-only output; an input of the page that will
 // not do is refused by rara-cli's own checks, in Chinese, in a message box,
-// and the run is not made. The main
-// window's own controls are only read, never written.
+// and the run is not made. The main window's own controls are only read,
+// never written. The output is set in a fixed-pitch font, so that the
+// blocks' columns line up as in a terminal.
 class ModelPage : public QWidget {
   Q_OBJECT
 
@@ -34,6 +36,10 @@ class ModelPage : public QWidget {
   QLineEdit* rhoEdit;
   std::array<QLineEdit*, 3> totalEdits;     // line, over, under
   std::array<QLineEdit*, 3> handicapEdits;  // home line, home, away
+  // A book's price at each quoted line, its side, and the bankroll the
+  // stakes are shares of: the block then shows each offer's edge and stake.
+  QComboBox *totalOfferSideBox, *handicapOfferSideBox;
+  QLineEdit *totalOfferEdit, *handicapOfferEdit, *bankrollEdit;
   QPushButton* runButton;
   QPlainTextEdit* output;
 
@@ -47,6 +53,7 @@ class ModelPage : public QWidget {
 
  private:
   void buildChoices();
+  QWidget* offerField(std::initializer_list<QWidget*> parts);
   void showError(const QString& text, bool engineMessage);
   void showRefusal(const OptionError& error);
   void append(const std::vector<std::string>& lines);

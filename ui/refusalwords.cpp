@@ -31,6 +31,9 @@ constexpr OptionWords Words[] = {
     {"--handicap-lines", "让球盘口", {}, "", ""},
     {"--team-total-lines", "球队进球盘口", {}, "", ""},
     {"--correct-scores", "波胆个数", {}, "", ""},
+    {"--offer", "投注赔率", {"大小球投注赔率", "让球投注赔率", ""}, "", ""},
+    {"--bankroll", "本金", {}, "", ""},
+    {"--kelly-fraction", "凯利比例", {}, "", ""},
 };
 
 const OptionWords* WordsOf(const std::string& flag) {
@@ -121,7 +124,10 @@ std::optional<std::string> ChineseText(const Refusal& r) {
     case RefusalCode::LineTwice:
       return fmt::format("{}中“{}”与“{}”是同一盘口", s, r.text, r.wanted);
     case RefusalCode::Needs:
+      if (const OptionWords* wanted = WordsOf(r.wanted)) return fmt::format("{}需要先填{}", s, wanted->whole);
       return fmt::format("{}需要{}", s, r.wanted);
+    case RefusalCode::NotAbove:
+      return fmt::format("{}必须是大于{}的数", s, r.least);
     case RefusalCode::NotAFormatPrice:
       return fmt::format("{}{}", s, FormatRule(r.format));
   }

@@ -57,7 +57,33 @@ SAME_AS_CLI = [
     (("2.1", "3.4", "3.6"), {"markets": "all", "detail": True, "model": "dixon-coles", "ou": (2.5, 1.95, 1.87)},
      ["--markets", "all", "--detail", "--model", "dixon-coles", "--ou", "2.5:1.95:1.87", "2.1", "3.4", "3.6"]),
     (("abc", "3", "3"), {"markets": "all"}, ["--markets", "all", "abc", "3", "3"]),
+    # offers: one text or a list of them, staked as rara-cli stakes them
+    (("2.1", "3.4", "3.6"), {"offer": "match:home:2.5"}, ["--offer", "match:home:2.5", "2.1", "3.4", "3.6"]),
+    (("2.1", "3.4", "3.6"), {"offer": ["totals:under:2/2.5:2", "team_totals:away:over:0.5:1.5"],
+                             "kelly_fraction": 0.5, "bankroll": 1000, "markets": "totals"},
+     ["--offer", "totals:under:2/2.5:2", "--offer", "team_totals:away:over:0.5:1.5", "--kelly-fraction", "0.5",
+      "--bankroll", "1000", "--markets", "totals", "2.1", "3.4", "3.6"]),
+    (("1.1", "2.4", "2.6"), {"odds_format": "hongkong", "offer": ("handicaps:home:-0.75:0.93",), "model": "dixon-coles"},
+     ["--odds-format", "hongkong", "--offer", "handicaps:home:-0.75:0.93", "--model", "dixon-coles",
+      "1.1", "2.4", "2.6"]),
+    (("3.1", "1.66", "5"), {"offer": "match:draw:2"}, ["--offer", "match:draw:2", "3.1", "1.66", "5"]),
 ]
+
+
+# The refusals of the offers are rara-cli's, naming the keywords.
+@pytest.mark.parametrize("options, error, message", [
+    ({"offer": "match:over:2"}, ValueError, "offer: 'over' is not a side of match; its sides are home, draw, away"),
+    ({"offer": ["match:home:2", "totals:over:1.9"]}, ValueError,
+     "offer: totals needs totals:SIDE:LINE:PRICE, not 'totals:over:1.9'"),
+    ({"kelly_fraction": 0.5}, ValueError, "kelly_fraction needs offer"),
+    ({"offer": "match:home:2", "bankroll": 0}, ValueError, "bankroll must be a number above 0, not '0'"),
+    ({"offer": 2.5}, TypeError, "offer must be a text or a list of texts, not float"),
+    ({"offer": ["match:home:2", 2]}, TypeError, "offer must be a text or a list of texts, not a list holding int"),
+], ids=repr)
+def test_offers_are_refused_by_keyword(options, error, message):
+    with pytest.raises(error) as raised:
+        rara.convert("2.1", "3.4", "3.6", **options)
+    assert str(raised.value) == message
 
 
 @pytest.mark.parametrize("odds, options, cli_arguments", SAME_AS_CLI, ids=repr)

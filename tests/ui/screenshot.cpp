@@ -26,9 +26,13 @@ void runModelPage(TForm1& window) {
   page->modelBox->setCurrentIndex(1);
   const char* quote[] = {"2.5", "1.9", "1.95"};
   for (int i = 0; i < 3; ++i) page->totalEdits[i]->setText(quote[i]);
+  // A book's under at the same line, with its edge and stake at the foot.
+  page->totalOfferSideBox->setCurrentIndex(1);
+  page->totalOfferEdit->setText("2.1");
   QTest::mouseClick(page->runButton, Qt::LeftButton);
-  // The foot of the block: the likeliest scores and the fair over/under at
-  // the quoted line, which the results page of the main window does not show.
+  // The foot of the block: the likeliest scores, the fair over/under at the
+  // quoted line and the offer, which the results page of the main window
+  // does not show.
   // One line up from the end, so the blank line after the block is not shown.
   QScrollBar* scroll = page->output->verticalScrollBar();
   scroll->setValue(scroll->maximum() - 1);

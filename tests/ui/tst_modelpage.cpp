@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,6 +98,11 @@ class TestModelPage : public QObject {
   void engineFailure_data();
   void engineFailure();
   void fitsFirstSizeAndGrows();
+  void offersEqualCliText_data();
+  void offersEqualCliText();
+  void offerInputError_data();
+  void offerInputError();
+  void residualsReadAsSharesInColumns();
 
  private:
   void fill(int margin, int model, const QString& rho, const Quote& total, const Quote& handicap);
@@ -542,6 +549,113 @@ void TestModelPage::fitsFirstSizeAndGrows() {
   m_form->resize(800, 600);
   QTest::qWait(0);
   QCOMPARE(m_page->output->height(), height + 195);
+}
+
+void TestModelPage::offersEqualCliText_data() {
+  QTest::addColumn<int>("oddsFormat");
+  QTest::addColumn<int>("totalSide");
+  QTest::addColumn<QString>("totalOffer");
+  QTest::addColumn<int>("handicapSide");
+  QTest::addColumn<QString>("handicapOffer");
+  QTest::addColumn<QString>("bankroll");
+  QTest::addColumn<QString>("offersLine");
+  QTest::addColumn<QStringList>("flags");
+  QTest::newRow("under at the total's line")
+      << 0 << 1 << "2.2" << 0 << "" << "" << "投注：小球 2.2  本金 100"
+      << QStringList{"--offer", "totals:under:2.5:2.2"};
+  QTest::newRow("both, with a bankroll")
+      << 0 << 0 << "1.8" << 1 << "2.5" << "1000" << "投注：大球 1.8  客队 2.5  本金 1000"
+      << QStringList{"--offer", "totals:over:2.5:1.8", "--offer", "handicaps:away:-1.5:2.5", "--bankroll", "1000"};
+  QTest::newRow("a home price in Hong Kong odds")
+      << 1 << 0 << "" << 0 << "0.9" << "" << "投注：主队 0.9  本金 100"
+      << QStringList{"--offer", "handicaps:home:-1.5:1.9"};
+}
+
+// An offered price at a quoted line is rara-cli's --offer at that line: the
+// block ends with the same 报价 rows, edge and stake, and its head says
+// what was offered.
+void TestModelPage::offersEqualCliText() {
+  QFETCH(int, oddsFormat);
+  QFETCH(int, totalSide);
+  QFETCH(QString, totalOffer);
+  QFETCH(int, handicapSide);
+  QFETCH(QString, handicapOffer);
+  QFETCH(QString, bankroll);
+  QFETCH(QString, offersLine);
+  QFETCH(QStringList, flags);
+  const bool hongKong = oddsFormat == 1;
+  fill(0, 0, "", hongKong ? Quote{"2.5", "0.9", "0.95"} : Quote{"2.5", "1.9", "1.95"},
+       hongKong ? Quote{"-1.5", "0.85", "1.05"} : Quote{"-1.5", "1.85", "2.05"});
+  m_page->oddsFormatBox->setCurrentIndex(oddsFormat);
+  m_page->totalOfferSideBox->setCurrentIndex(totalSide);
+  m_page->totalOfferEdit->setText(totalOffer);
+  m_page->handicapOfferSideBox->setCurrentIndex(handicapSide);
+  m_page->handicapOfferEdit->setText(handicapOffer);
+  m_page->bankrollEdit->setText(bankroll);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QVERIFY(m_shown.empty());
+
+  const QStringList base = {"--margin", "proportional", "--model", "poisson", "--ou", "2.5:1.9:1.95", "--ah",
+                            "-1.5:1.85:2.05", "--markets",
+                            "both_score,double_chance,draw_no_bet,correct_score,totals,handicaps",
+                            "--total-lines", "2.5", "--handicap-lines", "-1.5", "--correct-scores", "5"};
+  const CliRun cli = runCli({"1.22", "5.35", "12.29"}, "3.9", base + flags);
+  QVERIFY(!cli.error);
+  const QStringList lines = outputLines();
+  QCOMPARE(lines.mid(lines.size() - cli.lines.size()), cli.lines);
+  QVERIFY(lines.contains(offersLine));
+  const int heading = lines.indexOf(QRegularExpression("^-+报价-+$"));
+  QVERIFY(heading > 0);
+  QCOMPARE(lines.size() - heading - 2, flags.count("--offer"));
+}
+
+void TestModelPage::offerInputError_data() {
+  QTest::addColumn<Quote>("total");
+  QTest::addColumn<QString>("totalOffer");
+  QTest::addColumn<QString>("handicapOffer");
+  QTest::addColumn<QString>("bankroll");
+  QTest::addColumn<QString>("message");
+  const Quote ou = {"2.5", "1.9", "1.95"};
+  QTest::newRow("an offer without its quote") << Quote() << "2.1" << "" << "" << "大小球投注赔率需要先填大小球报价";
+  QTest::newRow("a handicap offer without its quote") << ou << "" << "1.9" << "" << "让球投注赔率需要先填让球报价";
+  QTest::newRow("a price of 1") << ou << "1" << "" << "" << "大小球投注赔率必须是大于1的数";
+  QTest::newRow("a price that is no number") << ou << "x" << "" << "" << "大小球投注赔率必须是大于1的数";
+  QTest::newRow("a bankroll of 0") << ou << "2.1" << "" << "0" << "本金必须是大于0的数";
+  QTest::newRow("a bankroll that is no number") << ou << "2.1" << "" << "abc" << "本金必须是一个数";
+}
+
+void TestModelPage::offerInputError() {
+  QFETCH(Quote, total);
+  QFETCH(QString, totalOffer);
+  QFETCH(QString, handicapOffer);
+  QFETCH(QString, bankroll);
+  QFETCH(QString, message);
+  fill(0, 0, "", total, {});
+  m_page->totalOfferEdit->setText(totalOffer);
+  m_page->handicapOfferEdit->setText(handicapOffer);
+  m_page->bankrollEdit->setText(bankroll);
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  QCOMPARE(m_shown.size(), size_t(1));
+  QCOMPARE(m_shown[0].text, message);
+  QCOMPARE(m_page->output->toPlainText(), QString());
+}
+
+// A fit that meets the market exactly leaves residuals of a few 1e-15;
+// they read as shares to four places, in a fixed-pitch font in which the
+// blocks' numbers line up.
+void TestModelPage::residualsReadAsSharesInColumns() {
+  fill(0, 0, "", {}, {});
+  QTest::mouseClick(m_page->runButton, Qt::LeftButton);
+  const QStringList lines = outputLines();
+  const QRegularExpression shares("^  胜平负( \\d\\.\\d{4}| -0\\.\\d*[1-9]\\d*){3}$");
+  QVERIFY2(shares.match(lines[7]).hasMatch(), qPrintable(lines[7]));
+  // A digit, a sign, a point and a blank take one column each.
+  const QFontMetricsF metrics(m_page->output->font());
+  const qreal column = metrics.horizontalAdvance(' ');
+  QVERIFY2(column > 0, qPrintable(QFontInfo(m_page->output->font()).family()));
+  for (const QString& text : {QString("0"), QString("8"), QString("-"), QString("+"), QString(".")}) {
+    QCOMPARE(metrics.horizontalAdvance(text), column);
+  }
 }
 
 RARA_TEST_MAIN(TestModelPage)

@@ -7,6 +7,7 @@
 #include "frontend/cells.h"
 #include "frontend/market_options.h"
 #include "frontend/model_options.h"
+#include "frontend/offer_options.h"
 #include "frontend/option_table.h"
 #include "tests/ui/test_main.h"
 #include "ui/refusalwords.h"
@@ -111,6 +112,8 @@ const std::vector<Row>& Rows() {
       {"Malay 1.5", [] { Texts({{"--odds-format", "malay"}, {"--ah", "-0.5:0.9:1.5"}}).quote("--ah"); },
        RefusalCode::NotAFormatPrice, "--ah: '1.5' is not a Malay price from -1 to 1 (not 0)",
        "让球客队赔率必须是-1到1之间且不为0的马来赔"},
+      {"bankroll 0", [] { OfferOptionsOf(Texts({{"--offer", "match:home:2"}, {"--bankroll", "0"}})); },
+       RefusalCode::NotAbove, "--bankroll must be a number above 0, not '0'", "本金必须是大于0的数"},
   };
   return rows;
 }
