@@ -52,6 +52,9 @@ int main(int argc, char* argv[]) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   if (model) {
+    // The block's offer line is wider than the window's first size; a user
+    // reading it enlarges the window, and so does the picture.
+    window.resize(720, 600);
     runModelPage(window);
   } else {
     QTest::mouseClick(window.Button1, Qt::LeftButton);
