@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/market.h"
 #include "engine/market/market_model.h"
 #include "frontend/odds_format.h"
 #include "frontend/refusal.h"

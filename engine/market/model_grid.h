@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/market.h"
 #include "engine/poisson_model.h"
 
 // The score grid of the market model: the same 16 × 16 scores as the
