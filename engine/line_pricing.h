@@ -71,7 +71,7 @@ OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation,
 // The same tally on a grid already made (the market model's), visiting its
 // cells in the same order with the same additions; the window's grid of the
 // two expectations gives the very same table.
-OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder);
+OutcomeTable TallyOutcomes(const ScoreGrid& grid, const LineLadder& ladder);
 
 // The five priced rungs of every base line. Throws DivisionByZero (or
 // InvalidOperation for 0/0) at the first price whose denominator is 0.

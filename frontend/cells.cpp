@@ -39,21 +39,21 @@ double PriceOfText(std::string_view text, OddsFormat format) {
   return PriceOfText(DecimalPriceText(text, format));
 }
 
-double LineOfText(std::string_view text, LineKind kind) {
+double LineOfText(std::string_view text, Market kind) {
   const std::optional<double> line = LineFromText(text);
   if (!line) Refuse(RefusalCode::NotALine, text);
-  if (kind == LineKind::Total && !(*line > 0 && *line < 2 * GoalLimit)) {
+  if (kind == Market::Total && !(*line > 0 && *line < 2 * GoalLimit)) {
     Refuse(RefusalCode::TotalOutOfRange, text, 2 * GoalLimit);
   }
-  if (kind == LineKind::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
+  if (kind == Market::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
     Refuse(RefusalCode::HandicapOutOfRange, text, GoalLimit);
   }
   return *line;
 }
 
-double QuoteLineOfText(std::string_view text, LineKind kind) {
+double QuoteLineOfText(std::string_view text, Market kind) {
   const double line = LineOfText(text, kind);
-  if (kind == LineKind::Total && line > GoalLimit) Refuse(RefusalCode::QuotedTotalTooHigh, text, GoalLimit);
+  if (kind == Market::Total && line > GoalLimit) Refuse(RefusalCode::QuotedTotalTooHigh, text, GoalLimit);
   return line;
 }
 
@@ -66,7 +66,7 @@ int GoalsOfText(std::string_view text) {
 }
 
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
-                                        LineKind kind, OddsFormat format) {
+                                        Market kind, OddsFormat format) {
   if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return std::nullopt;
   for (int i = 0; i < 3; ++i) {
     if (texts[i].empty()) {

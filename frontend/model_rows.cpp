@@ -60,7 +60,7 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 }
 
 std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                      LineKind kind, OddsFormat format) {
+                                      Market kind, OddsFormat format) {
   if (!positions) return std::nullopt;
   const std::string& home = record[positions->home];
   const std::string& away = record[positions->away];
@@ -72,6 +72,6 @@ std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::option
 }
 
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOfRow(record, layout.total, LineKind::Total, layout.oddsFormat),
-          QuoteOfRow(record, layout.handicap, LineKind::Handicap, layout.oddsFormat)};
+  return {QuoteOfRow(record, layout.total, Market::Total, layout.oddsFormat),
+          QuoteOfRow(record, layout.handicap, Market::Handicap, layout.oddsFormat)};
 }

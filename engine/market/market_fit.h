@@ -61,5 +61,5 @@ struct ModelShares {
 };
 // From a grid, or from the columns of a Dixon–Coles grid as the fit
 // evaluates it.
-ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
+ModelShares SharesOf(const ScoreGrid& grid, const FitTargets& targets);
 ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets);

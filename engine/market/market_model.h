@@ -66,7 +66,7 @@ struct MarketModelResult {
   double awayExpectation = 0;        // μ, unrounded
   double rho = 0;                    // 0 for Poisson
   ParametersAtBound atBound;         // the fitted parameters that ended at a bound
-  ModelGrid grid;
+  ScoreGrid grid;
   MarketResiduals residuals;
 };
 

@@ -16,7 +16,7 @@
 enum class ScoreModel { Poisson, DixonColes };
 
 // Cells in the window's visiting order: away goals outer, home goals inner.
-struct ModelGrid {
+struct ScoreGrid {
   std::array<double, GoalCount * GoalCount> cells{};
 
   double at(int home, int away) const { return cells[away * GoalCount + home]; }
@@ -34,14 +34,14 @@ RhoRange DixonColesRhoRange(double lambda, double mu);
 // The grid for expectations λ (home) and μ (away) and correction ρ.
 //   (1.62, 0.85, 0) -> the window's grid for 1.62 and 0.85, to rounding
 //   (1, 1, 0.1)     -> q(0,0) = 0.9 e^-2, q(1,1) = 0.9 e^-2, q(0,1) = q(1,0) = 1.1 e^-2
-ModelGrid DixonColesGrid(double lambda, double mu, double rho);
+ScoreGrid DixonColesGrid(double lambda, double mu, double rho);
 
 // The grid's mass by goal difference h − a (index d + GoalLimit, so 0..30)
 // and by total h + a (index 0..30), the measures the two markets settle on.
 struct MeasureMasses {
   std::array<double, 2 * GoalLimit + 1> difference{}, total{};
 };
-MeasureMasses MassesOf(const ModelGrid& grid);
+MeasureMasses MassesOf(const ScoreGrid& grid);
 
 // The grid's mass on either side of a point x of a measure and at x itself
 // (0 unless x is whole): above x the home (over) side wins, at x the stake
@@ -50,12 +50,8 @@ struct MeasureSplit {
   double above = 0, at = 0, below = 0;
 };
 
-// The measure a market settles on: the goal difference h − a for the
-// handicap, the total h + a for the totals.
-enum class Measure { Difference, Total };
-
 // The split of MassesOf(grid) at x.
-MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
+MeasureSplit SplitOf(const MeasureMasses& masses, Market measure, double x);
 
 // The Dixon–Coles grid kept as its two Poisson columns and the four
 // corrections, for the fit, which asks dozens of times per match how the grid
@@ -66,7 +62,7 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
 class ColumnGrid {
  public:
   ColumnGrid(double lambda, double mu, double rho);
-  MeasureSplit Split(Measure measure, double x) const;
+  MeasureSplit Split(Market measure, double x) const;
 
  private:
   struct Correction {
@@ -83,4 +79,4 @@ class ColumnGrid {
 
 };
 
-inline MeasureSplit SplitOf(const ColumnGrid& grid, Measure measure, double x) { return grid.Split(measure, x); }
+inline MeasureSplit SplitOf(const ColumnGrid& grid, Market measure, double x) { return grid.Split(measure, x); }
