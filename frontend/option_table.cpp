@@ -303,7 +303,7 @@ double OptionTexts::line(std::string_view flag) const {
   }
 }
 
-std::vector<double> OptionTexts::lines(std::string_view flag, Market kind) const {
+std::vector<double> OptionTexts::lines(std::string_view flag, Market market) const {
   const std::vector<std::string> parts = this->parts(flag, ',');
   if (parts.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
     refuse(flag, refusal(flag, RefusalCode::NotLines));
@@ -312,7 +312,7 @@ std::vector<double> OptionTexts::lines(std::string_view flag, Market kind) const
   lines.reserve(parts.size());
   for (const std::string& part : parts) {
     try {
-      lines.push_back(LineOfText(part, kind));
+      lines.push_back(LineOfText(part, market));
     } catch (const CellRefusal& refusal) {
       refuse(flag, refusal);
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-Market MeasureOf(Market market) { return market == Market::Handicap ? Market::Handicap : Market::Total; }
-
 // A quarter line is two half stakes on the lines a quarter either side; a
 // whole or half line is the same line twice, which gives the same quotient as
 // the line once. The fair price P of the home side returns, per unit of the
@@ -31,9 +29,8 @@ template <class Grid>
 SideShares SharesOfHalves(const Grid& grid, Market market, double line) {
   const bool quarter = IsQuarterLine(line);
   const double sign = market == Market::Handicap ? -1 : 1;
-  const Market measure = MeasureOf(market);
-  const MeasureSplit first = SplitOf(grid, measure, sign * (quarter ? line - 0.25 : line));
-  const MeasureSplit second = quarter ? SplitOf(grid, measure, sign * (line + 0.25)) : first;
+  const MeasureSplit first = SplitOf(grid, market, sign * (quarter ? line - 0.25 : line));
+  const MeasureSplit second = quarter ? SplitOf(grid, market, sign * (line + 0.25)) : first;
   const Extended stake = static_cast<Extended>(first.above) + first.below + second.above + second.below;
   return {static_cast<double>(Quotient(static_cast<Extended>(first.above) + second.above, stake)),
           static_cast<double>(Quotient(static_cast<Extended>(first.below) + second.below, stake))};

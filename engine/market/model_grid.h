@@ -50,8 +50,9 @@ struct MeasureSplit {
   double above = 0, at = 0, below = 0;
 };
 
-// The split of MassesOf(grid) at x.
-MeasureSplit SplitOf(const MeasureMasses& masses, Market measure, double x);
+// The split of MassesOf(grid) at x of the measure `market` settles on: the
+// goal difference for the handicap, the total for the totals.
+MeasureSplit SplitOf(const MeasureMasses& masses, Market market, double x);
 
 // The Dixon–Coles grid kept as its two Poisson columns and the four
 // corrections, for the fit, which asks dozens of times per match how the grid
@@ -62,7 +63,7 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Market measure, double x);
 class ColumnGrid {
  public:
   ColumnGrid(double lambda, double mu, double rho);
-  MeasureSplit Split(Market measure, double x) const;
+  MeasureSplit Split(Market market, double x) const;
 
  private:
   struct Correction {
@@ -79,4 +80,4 @@ class ColumnGrid {
 
 };
 
-inline MeasureSplit SplitOf(const ColumnGrid& grid, Market measure, double x) { return grid.Split(measure, x); }
+inline MeasureSplit SplitOf(const ColumnGrid& grid, Market market, double x) { return grid.Split(market, x); }

@@ -62,10 +62,10 @@ TEST(ColumnGrid, SplitsTheGridAsItsMassesDo) {
   for (double rho : {0.0, -0.13, 0.2}) {
     const MeasureMasses masses = MassesOf(DixonColesGrid(1.9, 0.7, rho));
     const ColumnGrid columns(1.9, 0.7, rho);
-    for (Market measure : {Market::Handicap, Market::Total}) {
+    for (Market market : Markets) {
       for (double x : points) {
-        SCOPED_TRACE(testing::Message() << "rho " << rho << " measure " << static_cast<int>(measure) << " x " << x);
-        const MeasureSplit expected = SplitOf(masses, measure, x), split = columns.Split(measure, x);
+        SCOPED_TRACE(testing::Message() << "rho " << rho << " market " << static_cast<int>(market) << " x " << x);
+        const MeasureSplit expected = SplitOf(masses, market, x), split = columns.Split(market, x);
         EXPECT_NEAR(split.above, expected.above, 1e-15);
         EXPECT_NEAR(split.at, expected.at, 1e-15);
         EXPECT_NEAR(split.below, expected.below, 1e-15);
