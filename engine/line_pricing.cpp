@@ -1,8 +1,8 @@
 #include "engine/line_pricing.h"
 
 #include "engine/number_text.h"
-#include "engine/market/model_grid.h"
 #include "engine/poisson_model.h"
+#include "engine/score_grid.h"
 
 namespace {
 

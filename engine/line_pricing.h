@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/line_ladder.h"
-#include "engine/market/model_grid.h"
 #include "engine/number_text.h"
+#include "engine/score_grid.h"
 
 // Fair prices for every rung of the ladder. For each base line the score grid
 // is tallied into win, push and lose; a push returns the stake and a split

@@ -4,6 +4,7 @@
 
 #include "engine/market.h"
 #include "engine/poisson_model.h"
+#include "engine/score_grid.h"
 
 // The score grid of the market model: the same 16 × 16 scores as the
 // window's run (0 to GoalLimit goals a side, not renormalised), computed in
@@ -14,14 +15,6 @@
 // with λ the home and μ the away expectation; ρ = 0 is independent Poisson.
 
 enum class ScoreModel { Poisson, DixonColes };
-
-// Cells in the window's visiting order: away goals outer, home goals inner.
-struct ScoreGrid {
-  std::array<double, GoalCount * GoalCount> cells{};
-
-  double at(int home, int away) const { return cells[away * GoalCount + home]; }
-  double& at(int home, int away) { return cells[away * GoalCount + home]; }
-};
 
 // The ρ for which no corrected cell goes below 0: every factor above must stay
 // at or above 0, so max(−1/λ, −1/μ) ≤ ρ ≤ min(1/(λμ), 1).

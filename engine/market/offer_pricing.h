@@ -6,7 +6,7 @@
 #include "engine/market/kelly.h"
 #include "engine/market/market_line.h"
 #include "engine/market/markets.h"
-#include "engine/market/model_grid.h"
+#include "engine/score_grid.h"
 
 // A book's price on one side of a market, held against a score grid: what
 // the side is worth (its fair price), what the price returns on average

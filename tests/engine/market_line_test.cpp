@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/market/line_shares.h"
-#include "engine/market/model_grid.h"
+#include "engine/score_grid.h"
 
 namespace {
 
