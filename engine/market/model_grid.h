@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/market.h"
+#include "engine/market_model_result.h"
 #include "engine/poisson_model.h"
 #include "engine/score_grid.h"
 
@@ -13,8 +14,6 @@
 // too few draws:
 //   q(0,0) × (1 − λμρ)   q(0,1) × (1 + λρ)   q(1,0) × (1 + μρ)   q(1,1) × (1 − ρ)
 // with λ the home and μ the away expectation; ρ = 0 is independent Poisson.
-
-enum class ScoreModel { Poisson, DixonColes };
 
 // The ρ for which no corrected cell goes below 0: every factor above must stay
 // at or above 0, so max(−1/λ, −1/μ) ≤ ρ ≤ min(1/(λμ), 1).
