@@ -61,7 +61,7 @@ QuestionScore DoubleChanceScore(const MarketPrices& prices, int outcome) {
   return score;
 }
 
-std::optional<double> CorrectScoreLogLoss(const ModelGrid& grid, int home, int away) {
+std::optional<double> CorrectScoreLogLoss(const ScoreGrid& grid, int home, int away) {
   if (home < 0 || away < 0 || home > GoalLimit || away > GoalLimit) return std::nullopt;
   return LogLoss(grid.at(home, away));
 }
@@ -86,7 +86,7 @@ double LineBrier(const std::array<double, N>& mass, int lowest, Market market, d
 }
 
 // The grid's mass by the goals of one team.
-std::array<double, GoalCount> TeamMass(const ModelGrid& grid, bool homeTeam) {
+std::array<double, GoalCount> TeamMass(const ScoreGrid& grid, bool homeTeam) {
   std::array<double, GoalCount> mass{};
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) mass[homeTeam ? h : a] += grid.at(h, a);
@@ -100,7 +100,7 @@ std::optional<double> WinningMarginLogLoss(const MeasureMasses& masses, int diff
 }
 
 // The lines of the handicaps and of each team's totals, and the draw no bet.
-void ScoreLines(MatchScores& scores, const ModelGrid& grid, const MeasureMasses& masses,
+void ScoreLines(MatchScores& scores, const ScoreGrid& grid, const MeasureMasses& masses,
                 const MarketScoring& scoring, int home, int away) {
   scores.drawNoBetBrier = LineBrier(masses.difference, -GoalLimit, Market::Handicap, 0, home - away);
   for (double line : scoring.handicapLines) {
@@ -115,7 +115,7 @@ void ScoreLines(MatchScores& scores, const ModelGrid& grid, const MeasureMasses&
 
 }  // namespace
 
-MatchScores ScoreMatch(const ModelGrid& grid, const MarketScoring& scoring, int home, int away) {
+MatchScores ScoreMatch(const ScoreGrid& grid, const MarketScoring& scoring, int home, int away) {
   const MarketPrices prices = PriceMarkets(grid, MarketLines{});
   const int outcome = home > away ? 0 : home == away ? 1 : 2;
   MatchScores scores;

@@ -68,4 +68,4 @@ struct MatchScores {
 //     both score brier (0.25-1)² = 0.5625, log loss ln 4
 //     total 1.5 brier (0.25-1)² = 0.5625
 //     draw no bet (0.5 + 0.25/2 - 0.5)² = 0.015625, winning margin log loss ln 4
-MatchScores ScoreMatch(const ModelGrid& grid, const MarketScoring& scoring, int home, int away);
+MatchScores ScoreMatch(const ScoreGrid& grid, const MarketScoring& scoring, int home, int away);

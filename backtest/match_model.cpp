@@ -17,9 +17,9 @@ std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
 }
 
 // The grid the run prices its lines on, cell by cell as the engine forms it.
-ModelGrid PoissonGrid(double home, double away) {
+ScoreGrid PoissonGrid(double home, double away) {
   const PoissonColumn homeColumn = PoissonColumnOf(home), awayColumn = PoissonColumnOf(away);
-  ModelGrid grid;
+  ScoreGrid grid;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(homeColumn[h], awayColumn[a]);
   }

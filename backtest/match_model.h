@@ -24,7 +24,7 @@ struct MatchQuotes {
 
 struct MatchPrices {
   std::array<double, 3> probs{};  // home, draw, away, margin-free
-  ModelGrid grid;  // the scores its lines are priced on
+  ScoreGrid grid;  // the scores its lines are priced on
   std::optional<double> firstHandicapLine;  // home view
 };
 

@@ -24,7 +24,7 @@ void Keep(const T& value) {
   asm volatile("" : : "r"(&value) : "memory");
 }
 
-void PriceMarketsTimes(const ModelGrid& grid, long count) {
+void PriceMarketsTimes(const ScoreGrid& grid, long count) {
   const MarketLines lines = DefaultMarketLines();
   for (long i = 0; i < count; ++i) Keep(PriceMarkets(grid, lines));
 }

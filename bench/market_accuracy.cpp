@@ -70,7 +70,7 @@ std::vector<Row> ReadRows(const std::string& path) {
 bool Later(const Row& row) { return row.season >= "2019-20"; }
 
 // A way of pricing a match: the grid it gives for the row, or none.
-using Pricing = std::function<std::optional<ModelGrid>(const Row&)>;
+using Pricing = std::function<std::optional<ScoreGrid>(const Row&)>;
 
 struct Errors {
   double total = 0, handicap = 0;
@@ -86,7 +86,7 @@ Errors Measure(const std::vector<Row>& rows, MarginMethod margin, const Pricing&
   Errors errors;
   for (const Row& row : rows) {
     try {
-      const std::optional<ModelGrid> grid = pricing(row);
+      const std::optional<ScoreGrid> grid = pricing(row);
       if (!grid) continue;
       const double total = LineShares(*grid, Market::Total, 2.5).home - MarketShare(margin, *row.total);
       const double handicap = row.handicap ? LineShares(*grid, Market::Handicap, row.handicap->line).home -
@@ -106,7 +106,7 @@ Errors Measure(const std::vector<Row>& rows, MarginMethod margin, const Pricing&
 
 // The window's own run: proportional removal, the grid search at precision
 // 3, and the Poisson grid of the two rounded expectations.
-std::optional<ModelGrid> WindowGrid(const Row& row) {
+std::optional<ScoreGrid> WindowGrid(const Row& row) {
   struct : ConversionResult {
     void ShowReturnRate(std::string) override {}
     void ShowHomeRate(std::string) override {}
@@ -119,7 +119,7 @@ std::optional<ModelGrid> WindowGrid(const Row& row) {
 }
 
 Pricing Model(MarketModelOptions options, bool withTotal, bool withHandicap) {
-  return [=](const Row& row) -> std::optional<ModelGrid> {
+  return [=](const Row& row) -> std::optional<ScoreGrid> {
     MarketOdds odds{row.home, row.draw, row.away, withTotal ? row.total : std::nullopt,
                     withHandicap ? row.handicap : std::nullopt};
     return RunMarketModel(odds, options).grid;

@@ -9,7 +9,7 @@ namespace {
 // team) on a grid already made: what --markets all adds to a run before
 // anything is written. Both grids a run can have: the window's Poisson grid
 // of rounded expectations and a fitted Dixon–Coles grid.
-void AllMarkets(benchmark::State& state, ModelGrid grid) {
+void AllMarkets(benchmark::State& state, ScoreGrid grid) {
   const MarketLines lines = DefaultMarketLines();
   for (auto _ : state) benchmark::DoNotOptimize(PriceMarkets(grid, lines));
 }

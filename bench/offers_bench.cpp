@@ -17,7 +17,7 @@ void Kelly(benchmark::State& state, std::vector<SettlementOutcome> outcomes) {
 // One offer priced on a grid already made: its outcomes over the 256
 // scores, its fair price, edge and Kelly stake.
 void Offer(benchmark::State& state, ::Offer offer) {
-  const ModelGrid grid = DixonColesGrid(1.4, 1.1, -0.09);
+  const ScoreGrid grid = DixonColesGrid(1.4, 1.1, -0.09);
   for (auto _ : state) benchmark::DoNotOptimize(PriceOffer(grid, offer));
 }
 

@@ -10,7 +10,7 @@
 #include "engine/expectation_fit.h"
 #include "engine/line_ladder.h"
 #include "engine/margin_removal.h"
-#include "engine/market/market_model.h"
+#include "engine/market_model_result.h"
 #include "engine/number_text.h"
 
 // Everything one run produced, as one value: what the window shows, the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/float_faults.h"
+#include "engine/market.h"
 
 // Candidate Asian lines around the fitted expectations. Each market has two
 // whole base lines next to the expected goal difference (handicap) or total
@@ -12,8 +13,6 @@
 // and L + 0.5, L, the split of L − 0.5 and L, and L − 0.5. Handicap labels are
 // written from the home side, so a line x on the goal difference reads −x.
 
-enum class Market { Handicap = 1, Total = 2 };
-constexpr std::array<Market, 2> Markets = {Market::Handicap, Market::Total};
 constexpr int BaseLineCount = 2;
 constexpr int RungCount = 5;
 

@@ -1,8 +1,8 @@
 #include "engine/line_pricing.h"
 
 #include "engine/number_text.h"
-#include "engine/market/model_grid.h"
 #include "engine/poisson_model.h"
+#include "engine/score_grid.h"
 
 namespace {
 
@@ -43,14 +43,14 @@ Extended AwayPrice(int rung, Extended w, Extended p, Extended l) {
 OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation, const LineLadder& ladder) {
   const PoissonColumn home = PoissonColumnOf(homeExpectation);
   const PoissonColumn away = PoissonColumnOf(awayExpectation);
-  ModelGrid grid;
+  ScoreGrid grid;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(home[h], away[a]);
   }
   return TallyOutcomes(grid, ladder);
 }
 
-OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder) {
+OutcomeTable TallyOutcomes(const ScoreGrid& grid, const LineLadder& ladder) {
   OutcomeTable table;
   std::array<double, BaseLineCount> handicapLines{}, totalLines{};
   for (int baseLine = 1; baseLine <= BaseLineCount; ++baseLine) {

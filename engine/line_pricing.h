@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/line_ladder.h"
-#include "engine/market/model_grid.h"
 #include "engine/number_text.h"
+#include "engine/score_grid.h"
 
 // Fair prices for every rung of the ladder. For each base line the score grid
 // is tallied into win, push and lose; a push returns the stake and a split
@@ -71,7 +71,7 @@ OutcomeTable TallyOutcomes(double homeExpectation, double awayExpectation,
 // The same tally on a grid already made (the market model's), visiting its
 // cells in the same order with the same additions; the window's grid of the
 // two expectations gives the very same table.
-OutcomeTable TallyOutcomes(const ModelGrid& grid, const LineLadder& ladder);
+OutcomeTable TallyOutcomes(const ScoreGrid& grid, const LineLadder& ladder);
 
 // The five priced rungs of every base line. Throws DivisionByZero (or
 // InvalidOperation for 0/0) at the first price whose denominator is 0.

@@ -67,8 +67,8 @@ std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const 
       }
     }
     input.goals = goals;
-    input.handicap = QuoteOfRow(record, layout.handicap, LineKind::Handicap, format);
-    input.total = QuoteOfRow(record, layout.total, LineKind::Total, format);
+    input.handicap = QuoteOfRow(record, layout.handicap, Market::Handicap, format);
+    input.total = QuoteOfRow(record, layout.total, Market::Total, format);
   } catch (const CellRefusal& refusal) {
     return std::string(refusal.what());
   }

@@ -39,21 +39,21 @@ double PriceOfText(std::string_view text, OddsFormat format) {
   return PriceOfText(DecimalPriceText(text, format));
 }
 
-double LineOfText(std::string_view text, LineKind kind) {
+double LineOfText(std::string_view text, Market market) {
   const std::optional<double> line = LineFromText(text);
   if (!line) Refuse(RefusalCode::NotALine, text);
-  if (kind == LineKind::Total && !(*line > 0 && *line < 2 * GoalLimit)) {
+  if (market == Market::Total && !(*line > 0 && *line < 2 * GoalLimit)) {
     Refuse(RefusalCode::TotalOutOfRange, text, 2 * GoalLimit);
   }
-  if (kind == LineKind::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
+  if (market == Market::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
     Refuse(RefusalCode::HandicapOutOfRange, text, GoalLimit);
   }
   return *line;
 }
 
-double QuoteLineOfText(std::string_view text, LineKind kind) {
-  const double line = LineOfText(text, kind);
-  if (kind == LineKind::Total && line > GoalLimit) Refuse(RefusalCode::QuotedTotalTooHigh, text, GoalLimit);
+double QuoteLineOfText(std::string_view text, Market market) {
+  const double line = LineOfText(text, market);
+  if (market == Market::Total && line > GoalLimit) Refuse(RefusalCode::QuotedTotalTooHigh, text, GoalLimit);
   return line;
 }
 
@@ -66,7 +66,7 @@ int GoalsOfText(std::string_view text) {
 }
 
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
-                                        LineKind kind, OddsFormat format) {
+                                        Market market, OddsFormat format) {
   if (texts[0].empty() && texts[1].empty() && texts[2].empty()) return std::nullopt;
   for (int i = 0; i < 3; ++i) {
     if (texts[i].empty()) {
@@ -87,7 +87,7 @@ std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], cons
       throw CellRefusal(std::move(refusal));
     }
   };
-  quote.line = read(0, [kind](std::string_view text) { return QuoteLineOfText(text, kind); });
+  quote.line = read(0, [market](std::string_view text) { return QuoteLineOfText(text, market); });
   const auto price = [format](std::string_view text) { return PriceOfText(text, format); };
   quote.home = read(1, price);
   quote.away = read(2, price);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/market.h"
 #include "engine/market/market_model.h"
 #include "frontend/odds_format.h"
 #include "frontend/refusal.h"
@@ -31,9 +32,6 @@ class CellRefusal : public std::runtime_error {
   Refusal m_refusal;
 };
 
-// The market a line belongs to, for its range.
-enum class LineKind { Handicap, Total };
-
 // A decimal price: a number above 1.
 //   "1.9 " -> 1.9   " +1.95" -> 1.95   "1,9" "1" "0.5" "" "nan" -> CellRefusal
 double PriceOfText(std::string_view text);
@@ -48,14 +46,14 @@ double PriceOfText(std::string_view text, OddsFormat format);
 // the grid has).
 //   Total "2.25" -> 2.25   Total "2/2.5" -> 2.25   Handicap "-0.5/1" -> -0.75
 //   Total "2.3" "-1" "99" "nan" -> CellRefusal
-double LineOfText(std::string_view text, LineKind kind);
+double LineOfText(std::string_view text, Market market);
 
 // The line of a two-way quote the market model fits to: a line as above,
 // and a total of at most 15. The model's scores stop at 15 goals a side, so
 // a total above 15 asks for expectations whose scores the grid mostly cuts
 // off, and the fit refuses it.
 //   Total "15" -> 15   Total "16" "29.75" -> CellRefusal   Handicap "-15" -> -15
-double QuoteLineOfText(std::string_view text, LineKind kind);
+double QuoteLineOfText(std::string_view text, Market market);
 
 // A number of goals: a whole number of 0 or more, in any form that reads as
 // one ("1", " 1", "1.0", "1E0").
@@ -68,4 +66,4 @@ int GoalsOfText(std::string_view text);
 // first text that will not do, an empty one among others included; its
 // part says which of the three it was. The prices are written in `format`.
 std::optional<TwoWayQuote> QuoteOfTexts(const std::string_view (&texts)[3], const std::string (&names)[3],
-                                        LineKind kind, OddsFormat format = OddsFormat::Decimal);
+                                        Market market, OddsFormat format = OddsFormat::Decimal);

@@ -49,10 +49,10 @@ std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts) {
   }
   MarketOptions options;
   options.selection = SelectionOf(texts);
-  if (texts.has("--total-lines")) options.lines.totals = texts.lines("--total-lines", LineKind::Total);
-  if (texts.has("--handicap-lines")) options.lines.handicaps = texts.lines("--handicap-lines", LineKind::Handicap);
+  if (texts.has("--total-lines")) options.lines.totals = texts.lines("--total-lines", Market::Total);
+  if (texts.has("--handicap-lines")) options.lines.handicaps = texts.lines("--handicap-lines", Market::Handicap);
   if (texts.has("--team-total-lines")) {
-    options.lines.teamTotals = texts.lines("--team-total-lines", LineKind::Total);
+    options.lines.teamTotals = texts.lines("--team-total-lines", Market::Total);
   }
   options.correctScores = texts.whole("--correct-scores");
   return options;
@@ -60,6 +60,6 @@ std::optional<MarketOptions> MarketOptionsOf(const OptionTexts& texts) {
 
 MatchMarkets MarketsOfRun(const ConversionReport& report, const MarketOptions& asked) {
   MatchMarkets markets{asked, std::nullopt};
-  if (const std::optional<ModelGrid> grid = ScoreGridOfRun(report)) markets.prices = PriceMarkets(*grid, asked.lines);
+  if (const std::optional<ScoreGrid> grid = ScoreGridOfRun(report)) markets.prices = PriceMarkets(*grid, asked.lines);
   return markets;
 }

@@ -60,7 +60,7 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 }
 
 std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                      LineKind kind, OddsFormat format) {
+                                      Market market, OddsFormat format) {
   if (!positions) return std::nullopt;
   const std::string& home = record[positions->home];
   const std::string& away = record[positions->away];
@@ -68,10 +68,10 @@ std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::option
   if (!positions->line && home.empty() && away.empty()) return std::nullopt;
   const std::string_view line = positions->line ? std::string_view(record[*positions->line]) : positions->sharedLine;
   const std::string_view texts[3] = {line, home, away};
-  return QuoteOfTexts(texts, positions->names, kind, format);
+  return QuoteOfTexts(texts, positions->names, market, format);
 }
 
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout) {
-  return {QuoteOfRow(record, layout.total, LineKind::Total, layout.oddsFormat),
-          QuoteOfRow(record, layout.handicap, LineKind::Handicap, layout.oddsFormat)};
+  return {QuoteOfRow(record, layout.total, Market::Total, layout.oddsFormat),
+          QuoteOfRow(record, layout.handicap, Market::Handicap, layout.oddsFormat)};
 }

@@ -47,7 +47,7 @@ std::optional<QuoteLayout> FindQuoteColumns(const CsvRecord& header, const Model
 //   handicap, cells "-0.75", "1.9", "" -> "column 'ah_away' is empty where the rest of its quote is not"
 //   total at shared line "2.5", cells " +1.95", "1.9 " -> 2.5, 1.95 and 1.9
 std::optional<TwoWayQuote> QuoteOfRow(const CsvRecord& record, const std::optional<QuotePositions>& positions,
-                                      LineKind kind, OddsFormat format = OddsFormat::Decimal);
+                                      Market market, OddsFormat format = OddsFormat::Decimal);
 
 // The market model's quotes of one row, each by QuoteOfRow.
 MarketQuotes QuotesOfRow(const CsvRecord& record, const QuoteLayout& layout);

@@ -128,8 +128,8 @@ void ReadLineSide(const OfferReader& reader, const std::vector<std::string>& par
   const MarketKind sides = offer.market == MarketKind::Handicaps ? MarketKind::Handicaps : MarketKind::Totals;
   offer.side = reader.side(parts[at], sides, MarketKindName(offer.market));
   asked.side = offer.market == MarketKind::TeamTotals ? parts[1] + ":" + parts[2] : parts[1];
-  const LineKind kind = offer.market == MarketKind::Handicaps ? LineKind::Handicap : LineKind::Total;
-  offer.line = reader.cell([&] { return LineOfText(parts[at + 1], kind); });
+  const Market lineMarket = offer.market == MarketKind::Handicaps ? Market::Handicap : Market::Total;
+  offer.line = reader.cell([&] { return LineOfText(parts[at + 1], lineMarket); });
   // One team's goals stop at the grid's most, so a line beyond it never wins over.
   if (offer.market == MarketKind::TeamTotals && offer.line >= GoalLimit) {
     reader.refuse(fmt::format("a team's goal line must be below {}, not '{}'", GoalLimit, parts[at + 1]));
@@ -198,7 +198,7 @@ std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts) {
 
 MatchOffers OffersOfRun(const ConversionReport& report, const OfferOptions& asked) {
   MatchOffers offers{asked, std::nullopt};
-  const std::optional<ModelGrid> grid = ScoreGridOfRun(report);
+  const std::optional<ScoreGrid> grid = ScoreGridOfRun(report);
   if (!grid) return offers;
   offers.prices.emplace();
   for (const AskedOffer& offer : asked.offers) {

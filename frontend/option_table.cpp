@@ -297,13 +297,13 @@ double OptionTexts::number(std::string_view flag) const {
 double OptionTexts::line(std::string_view flag) const {
   // Read as a quote's line in a cell is, with the cell's words.
   try {
-    return QuoteLineOfText(text(flag), LineKind::Total);
+    return QuoteLineOfText(text(flag), Market::Total);
   } catch (const CellRefusal& refusal) {
     refuse(flag, refusal);
   }
 }
 
-std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) const {
+std::vector<double> OptionTexts::lines(std::string_view flag, Market market) const {
   const std::vector<std::string> parts = this->parts(flag, ',');
   if (parts.empty() || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) {
     refuse(flag, refusal(flag, RefusalCode::NotLines));
@@ -312,7 +312,7 @@ std::vector<double> OptionTexts::lines(std::string_view flag, LineKind kind) con
   lines.reserve(parts.size());
   for (const std::string& part : parts) {
     try {
-      lines.push_back(LineOfText(part, kind));
+      lines.push_back(LineOfText(part, market));
     } catch (const CellRefusal& refusal) {
       refuse(flag, refusal);
     }
@@ -370,7 +370,7 @@ TwoWayQuote OptionTexts::quote(std::string_view flag) const {
   const std::string_view texts[3] = {parts[0], parts[1], parts[2]};
   const std::string names[3] = {name(flag), name(flag), name(flag)};
   try {
-    return *QuoteOfTexts(texts, names, flag == "--ah" ? LineKind::Handicap : LineKind::Total,
+    return *QuoteOfTexts(texts, names, flag == "--ah" ? Market::Handicap : Market::Total,
                          oddsFormat("--odds-format"));
   } catch (const CellRefusal& refusal) {
     refuse(flag, refusal);

@@ -136,12 +136,12 @@ class OptionTexts {
   TwoWayQuote quote(std::string_view flag) const;
   // --odds-format or --price-format as a format.
   OddsFormat oddsFormat(std::string_view flag) const;
-  // Each line of the list read by the one cell rule, as a `kind` line; a
+  // Each line of the list read by the one cell rule, as a `market` line; a
   // line given twice, in any spelling, is refused.
   //   "--total-lines" "2,2.25,2.5/3" -> {2, 2.25, 2.75}
   //   "--total-lines" "2,,3" -> throws "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'"
   //   "--total-lines" "2.25,2/2.5" -> throws "--total-lines names one line twice: '2.25' and '2/2.5'"
-  std::vector<double> lines(std::string_view flag, LineKind kind) const;
+  std::vector<double> lines(std::string_view flag, Market market) const;
 
   // A refusal of this option's text: "{name} must be {what}, not '{text}'".
   [[noreturn]] void refuse(std::string_view flag, std::string_view what) const;

@@ -67,4 +67,4 @@ std::string PriorFlag(const FixturePrice& price) {
   return "";
 }
 
-ModelGrid GridOf(const FixturePrice& price) { return DixonColesGrid(price.home, price.away, price.rho); }
+ScoreGrid GridOf(const FixturePrice& price) { return DixonColesGrid(price.home, price.away, price.rho); }

@@ -38,4 +38,4 @@ FixturePrice PriceFixture(const RatingsResult& fit, std::string_view home, std::
 std::string PriorFlag(const FixturePrice& price);
 
 // The score grid of a priced fixture: DixonColesGrid(λ, μ, ρ).
-ModelGrid GridOf(const FixturePrice& price);
+ScoreGrid GridOf(const FixturePrice& price);

@@ -16,7 +16,7 @@ std::optional<double> FirstHandicapLine(const RankedTable& ranked) {
 MatchPrices PricesOfExpectations(double lambda, double mu, double rho) {
   MatchPrices prices;
   prices.grid = DixonColesGrid(lambda, mu, rho);
-  const MeasureSplit split = SplitOf(MassesOf(prices.grid), Measure::Difference, 0);
+  const MeasureSplit split = SplitOf(MassesOf(prices.grid), Market::Handicap, 0);
   prices.probs = {split.above, split.at, split.below};
   MarketModelResult model;
   model.options.model = ScoreModel::DixonColes;

@@ -8,8 +8,6 @@
 
 namespace {
 
-Measure MeasureOf(Market market) { return market == Market::Handicap ? Measure::Difference : Measure::Total; }
-
 // A quarter line is two half stakes on the lines a quarter either side; a
 // whole or half line is the same line twice, which gives the same quotient as
 // the line once. The fair price P of the home side returns, per unit of the
@@ -31,9 +29,8 @@ template <class Grid>
 SideShares SharesOfHalves(const Grid& grid, Market market, double line) {
   const bool quarter = IsQuarterLine(line);
   const double sign = market == Market::Handicap ? -1 : 1;
-  const Measure measure = MeasureOf(market);
-  const MeasureSplit first = SplitOf(grid, measure, sign * (quarter ? line - 0.25 : line));
-  const MeasureSplit second = quarter ? SplitOf(grid, measure, sign * (line + 0.25)) : first;
+  const MeasureSplit first = SplitOf(grid, market, sign * (quarter ? line - 0.25 : line));
+  const MeasureSplit second = quarter ? SplitOf(grid, market, sign * (line + 0.25)) : first;
   const Extended stake = static_cast<Extended>(first.above) + first.below + second.above + second.below;
   return {static_cast<double>(Quotient(static_cast<Extended>(first.above) + second.above, stake)),
           static_cast<double>(Quotient(static_cast<Extended>(first.below) + second.below, stake))};
@@ -49,6 +46,6 @@ SideShares SharesOnColumns(const ColumnGrid& grid, Market market, double line) {
   return SharesOfHalves(grid, market, line);
 }
 
-SideShares LineShares(const ModelGrid& grid, Market market, double line) {
+SideShares LineShares(const ScoreGrid& grid, Market market, double line) {
   return SharesOnMasses(MassesOf(grid), market, line);
 }

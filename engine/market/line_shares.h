@@ -26,7 +26,7 @@
 struct SideShares {
   double home = 0, away = 0;  // home or over, away or under
 };
-SideShares LineShares(const ModelGrid& grid, Market market, double line);
+SideShares LineShares(const ScoreGrid& grid, Market market, double line);
 
 // The same from the grid's masses by goal difference and total, formed once
 // for every market, or from the columns of a Dixon–Coles grid, as the fit

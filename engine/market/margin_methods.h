@@ -5,14 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/market_model_result.h"
+
 // Ways to take the bookmaker's margin out of a set of decimal odds o_i, with
 // q_i = 1/o_i and S = Σ q_i over the n outcomes of one market. They differ in
 // how the margin is spread: proportional scales every q_i alike, additive
 // takes an equal slice from each, and power, odds-ratio and Shin take more from
 // the long shots, which is where bookmakers load their margin. The market
 // model uses them on the 1X2 odds and on each two-way market; the window's own
-// run keeps its proportional removal in margin_removal.h, bit for bit.
-enum class MarginMethod { Proportional, Additive, Power, OddsRatio, Shin };
+// run keeps its proportional removal in margin_removal.h, bit for bit. The
+// enum MarginMethod names them (engine/market_model_result.h).
 
 // "proportional", "additive", "power", "odds-ratio", "shin".
 std::string_view MarginMethodName(MarginMethod method);

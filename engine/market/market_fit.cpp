@@ -169,7 +169,7 @@ template <class Grid>
 ModelShares SharesOfGrid(const Grid& grid, const FitTargets& targets,
                          SideShares (*lineShares)(const Grid&, Market, double)) {
   ModelShares shares;
-  const MeasureSplit match = SplitOf(grid, Measure::Difference, 0);
+  const MeasureSplit match = SplitOf(grid, Market::Handicap, 0);
   shares.values[0] = match.above;
   shares.values[1] = match.at;
   shares.values[2] = match.below;
@@ -185,7 +185,7 @@ ModelShares SharesOfGrid(const Grid& grid, const FitTargets& targets,
 
 }  // namespace
 
-ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets) {
+ModelShares SharesOf(const ScoreGrid& grid, const FitTargets& targets) {
   return SharesOfGrid(MassesOf(grid), targets, SharesOnMasses);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/line_ladder.h"
 #include "engine/market/model_grid.h"
+#include "engine/market_model_result.h"
 
 // The least-squares fit of the market model: the expectations λ and μ (and ρ
 // when it is free) that bring the grid's shares closest, in the sum of squared
@@ -28,18 +29,6 @@ struct FitTargets {
   std::optional<TwoWayTarget> total, handicap;
 };
 
-// Which fitted parameters ended at a bound of their range: an expectation at
-// e^−30 or e^3 (the clamp that keeps a wild step finite) or, with a fixed ρ,
-// within 2e-4 of its logarithm of where that ρ would take a cell of the grid
-// below 0; a free ρ within 1e-4 of the range's width of that end. A fit
-// that ends there is the best the model can do, not a match of the market,
-// and only its residuals would show it otherwise.
-struct ParametersAtBound {
-  bool home = false, away = false, rho = false;
-
-  bool any() const { return home || away || rho; }
-};
-
 struct FittedModel {
   double lambda = 0, mu = 0, rho = 0;
   ParametersAtBound atBound;
@@ -61,5 +50,5 @@ struct ModelShares {
 };
 // From a grid, or from the columns of a Dixon–Coles grid as the fit
 // evaluates it.
-ModelShares SharesOf(const ModelGrid& grid, const FitTargets& targets);
+ModelShares SharesOf(const ScoreGrid& grid, const FitTargets& targets);
 ModelShares SharesOf(const ColumnGrid& grid, const FitTargets& targets);

@@ -40,7 +40,7 @@ double CheckedRho(double rho, const FittedModel& model) {
   return rho;
 }
 
-MarketResiduals ResidualsOf(const ModelGrid& grid, const FitTargets& targets) {
+MarketResiduals ResidualsOf(const ScoreGrid& grid, const FitTargets& targets) {
   const ModelShares model = SharesOf(grid, targets);
   MarketResiduals residuals;
   for (int i = 0; i < 3; ++i) residuals.match[i] = model.values[i] - targets.match[i];

@@ -9,6 +9,7 @@
 #include "engine/market/margin_methods.h"
 #include "engine/market/market_fit.h"
 #include "engine/market/model_grid.h"
+#include "engine/market_model_result.h"
 
 // The market model: an opt-in way to price a match beside the window's own
 // run, which stays the default and unchanged. It takes the margin out of the
@@ -28,14 +29,6 @@
 // seasons from 2019-20 on are kept to test it.
 extern const double DefaultRho;
 
-struct MarketModelOptions {
-  MarginMethod margin = MarginMethod::Proportional;
-  ScoreModel model = ScoreModel::Poisson;
-  // A fixed ρ (Dixon–Coles only). Empty: fitted when a two-way quote is
-  // given, DefaultRho otherwise.
-  std::optional<double> rho;
-};
-
 // A two-way quote: the line and the decimal prices of its two sides. For the
 // handicap the line is the home team's (−0.75: the home team gives 0.75
 // goals) and the sides are home and away; for the total it is the goal line
@@ -49,25 +42,6 @@ struct MarketOdds {
   double home = 0, draw = 0, away = 0;  // 1X2 decimal odds
   std::optional<TwoWayQuote> total;
   std::optional<TwoWayQuote> handicap;
-};
-
-// Model minus market, per share of a market (1X2: home, draw, away; two-way:
-// home or over, away or under).
-struct MarketResiduals {
-  std::array<double, 3> match{};
-  std::optional<std::array<double, 2>> total, handicap;
-};
-
-struct MarketModelResult {
-  MarketModelOptions options;        // what the model was run with
-  double returnRate = 0;             // 1 / Σ(1/odds) of the 1X2 odds, whatever the method
-  std::array<double, 3> probs{};     // margin-free home, draw, away
-  double homeExpectation = 0;        // λ, unrounded
-  double awayExpectation = 0;        // μ, unrounded
-  double rho = 0;                    // 0 for Poisson
-  ParametersAtBound atBound;         // the fitted parameters that ended at a bound
-  ModelGrid grid;
-  MarketResiduals residuals;
 };
 
 // Removes the margins and fits the model. Throws ConversionError for odds the

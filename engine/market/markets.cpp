@@ -26,7 +26,7 @@ struct GridSums {
 // Each cell updates a different entry of the difference, total and home
 // goal masses, so no addition waits on the one before; a row's away goals
 // and both-score sums stay in registers.
-GridSums SumsOf(const ModelGrid& grid) {
+GridSums SumsOf(const ScoreGrid& grid) {
   GridSums sums;
   for (int a = 0; a < GoalCount; ++a) {
     double row = 0, both = 0;
@@ -140,7 +140,7 @@ std::vector<LinePrice> LinesOf(const MeasureTails& tails, double sign, const std
 double RankKey(double q) { return std::isnan(q) ? -std::numeric_limits<double>::infinity() : q; }
 
 struct ScoreOrder {
-  const ModelGrid& grid;
+  const ScoreGrid& grid;
   bool operator()(int x, int y) const {
     const double p = RankKey(grid.cells[x]), q = RankKey(grid.cells[y]);
     return p > q || (p == q && x < y);
@@ -182,7 +182,7 @@ void SortPositiveBin(int* first, int* last, const std::array<uint64_t, GoalCount
 // together, so the cells are first dealt into bins one binade wide, in
 // visiting order, which puts the bins in order and leaves each holding a
 // few cells, sorted in place. The result is that of one sort by ScoreOrder.
-std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
+std::array<int, GoalCount * GoalCount> RankedCells(const ScoreGrid& grid) {
   constexpr int Cells = GoalCount * GoalCount;
   std::array<uint64_t, Cells> bits;
   int top = 0;
@@ -210,7 +210,7 @@ std::array<int, GoalCount * GoalCount> RankedCells(const ModelGrid& grid) {
   return order;
 }
 
-std::vector<ScorePrice> CorrectScores(const ModelGrid& grid) {
+std::vector<ScorePrice> CorrectScores(const ScoreGrid& grid) {
   std::vector<ScorePrice> scores(grid.cells.size());
   auto score = scores.begin();
   for (int i : RankedCells(grid)) *score++ = {i % GoalCount, i / GoalCount, SideAt(grid.cells[i])};
@@ -243,7 +243,7 @@ MarketLines DefaultMarketLines() {
   return lines;
 }
 
-MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines) {
+MarketPrices PriceMarkets(const ScoreGrid& grid, const MarketLines& lines) {
   const GridSums sums = SumsOf(grid);
   const auto& difference = sums.masses.difference;
   const double home = MassOver(difference, GoalLimit + 1, 2 * GoalLimit);
@@ -276,17 +276,17 @@ MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines) {
   return prices;
 }
 
-ModelGrid PoissonScoreGrid(double homeExpectation, double awayExpectation) {
+ScoreGrid PoissonScoreGrid(double homeExpectation, double awayExpectation) {
   const PoissonColumn home = PoissonColumnOf(homeExpectation);
   const PoissonColumn away = PoissonColumnOf(awayExpectation);
-  ModelGrid grid;
+  ScoreGrid grid;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(home[h], away[a]);
   }
   return grid;
 }
 
-std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report) {
+std::optional<ScoreGrid> ScoreGridOfRun(const ConversionReport& report) {
   if (!report.completed() || !report.expectations) return std::nullopt;
   if (report.model) return report.model->grid;
   return PoissonScoreGrid(report.expectations->home, report.expectations->away);

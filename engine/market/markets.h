@@ -90,17 +90,17 @@ struct MarketPrices {
 //   home 0.4 -> 2.5   draw no bet home 0.4 / 0.6 -> 1.5
 //   total 2 -> over 0.55 / 0.1 = 5.5, under 0.55 / 0.45   (two goals push)
 //   total 2.25 -> over (0.9 - 0.35 / 2) / ((0.1 + 0.1) / 2) = 7.25
-MarketPrices PriceMarkets(const ModelGrid& grid, const MarketLines& lines);
+MarketPrices PriceMarkets(const ScoreGrid& grid, const MarketLines& lines);
 
 // The window's grid of two expectations, cell for cell as its line pricing
 // forms it: PoissonProb(a, away) × PoissonProb(h, home) in extended
 // precision, stored as a double.
-ModelGrid PoissonScoreGrid(double homeExpectation, double awayExpectation);
+ScoreGrid PoissonScoreGrid(double homeExpectation, double awayExpectation);
 
 // The grid a completed run priced its lines on: the market model's fitted
 // grid, or the window's grid of the rounded expectations. Nothing for a run
 // that failed, whose report stops short of its lines.
-std::optional<ModelGrid> ScoreGridOfRun(const ConversionReport& report);
+std::optional<ScoreGrid> ScoreGridOfRun(const ConversionReport& report);
 
 // A line as the report labels it: whole and half lines as FloatText, a
 // quarter line as its two halves joined by "/", the one nearer to zero first,

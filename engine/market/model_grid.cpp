@@ -11,10 +11,10 @@ RhoRange DixonColesRhoRange(double lambda, double mu) {
   return {low, high};
 }
 
-ModelGrid DixonColesGrid(double lambda, double mu, double rho) {
+ScoreGrid DixonColesGrid(double lambda, double mu, double rho) {
   const PoissonColumn home = DoublePoissonColumn(lambda);
   const PoissonColumn away = DoublePoissonColumn(mu);
-  ModelGrid grid;
+  ScoreGrid grid;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = home[h] * away[a];
   }
@@ -25,7 +25,7 @@ ModelGrid DixonColesGrid(double lambda, double mu, double rho) {
   return grid;
 }
 
-MeasureMasses MassesOf(const ModelGrid& grid) {
+MeasureMasses MassesOf(const ScoreGrid& grid) {
   MeasureMasses masses;
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) {
@@ -37,8 +37,8 @@ MeasureMasses MassesOf(const ModelGrid& grid) {
   return masses;
 }
 
-MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x) {
-  const bool difference = measure == Measure::Difference;
+MeasureSplit SplitOf(const MeasureMasses& masses, Market market, double x) {
+  const bool difference = market == Market::Handicap;
   const auto& mass = difference ? masses.difference : masses.total;
   const int size = static_cast<int>(mass.size());
   // Index of the first measure above x, and of x itself when x is whole.
@@ -68,7 +68,7 @@ ColumnGrid::ColumnGrid(double lambda, double mu, double rho) : m_home(DoublePois
   for (const Correction& c : m_corrections) m_mass += c.delta;
 }
 
-MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
+MeasureSplit ColumnGrid::Split(Market market, double x) const {
   // Measures are whole: with t the first not below x, home goals h below k
   // (k = t + a for the difference, t − a for the total) put a score of away
   // goals a below x, h = k puts it at x when x is whole, and the rest above.
@@ -76,7 +76,7 @@ MeasureSplit ColumnGrid::Split(Measure measure, double x) const {
   const double t = std::clamp(std::ceil(x), -2.0 * GoalCount, 3.0 * GoalCount);
   const int first = static_cast<int>(t);
   const bool whole = t == x;
-  const int step = measure == Measure::Difference ? 1 : -1;
+  const int step = market == Market::Handicap ? 1 : -1;
   const auto k = [first, step](int a) { return first + step * a; };
   MeasureSplit split;
   // Only the away goals with some home mass below k: where k ≤ 0 the term is

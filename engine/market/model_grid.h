@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "engine/market.h"
+#include "engine/market_model_result.h"
 #include "engine/poisson_model.h"
+#include "engine/score_grid.h"
 
 // The score grid of the market model: the same 16 × 16 scores as the
 // window's run (0 to GoalLimit goals a side, not renormalised), computed in
@@ -11,16 +14,6 @@
 // too few draws:
 //   q(0,0) × (1 − λμρ)   q(0,1) × (1 + λρ)   q(1,0) × (1 + μρ)   q(1,1) × (1 − ρ)
 // with λ the home and μ the away expectation; ρ = 0 is independent Poisson.
-
-enum class ScoreModel { Poisson, DixonColes };
-
-// Cells in the window's visiting order: away goals outer, home goals inner.
-struct ModelGrid {
-  std::array<double, GoalCount * GoalCount> cells{};
-
-  double at(int home, int away) const { return cells[away * GoalCount + home]; }
-  double& at(int home, int away) { return cells[away * GoalCount + home]; }
-};
 
 // The ρ for which no corrected cell goes below 0: every factor above must stay
 // at or above 0, so max(−1/λ, −1/μ) ≤ ρ ≤ min(1/(λμ), 1).
@@ -33,14 +26,14 @@ RhoRange DixonColesRhoRange(double lambda, double mu);
 // The grid for expectations λ (home) and μ (away) and correction ρ.
 //   (1.62, 0.85, 0) -> the window's grid for 1.62 and 0.85, to rounding
 //   (1, 1, 0.1)     -> q(0,0) = 0.9 e^-2, q(1,1) = 0.9 e^-2, q(0,1) = q(1,0) = 1.1 e^-2
-ModelGrid DixonColesGrid(double lambda, double mu, double rho);
+ScoreGrid DixonColesGrid(double lambda, double mu, double rho);
 
 // The grid's mass by goal difference h − a (index d + GoalLimit, so 0..30)
 // and by total h + a (index 0..30), the measures the two markets settle on.
 struct MeasureMasses {
   std::array<double, 2 * GoalLimit + 1> difference{}, total{};
 };
-MeasureMasses MassesOf(const ModelGrid& grid);
+MeasureMasses MassesOf(const ScoreGrid& grid);
 
 // The grid's mass on either side of a point x of a measure and at x itself
 // (0 unless x is whole): above x the home (over) side wins, at x the stake
@@ -49,12 +42,9 @@ struct MeasureSplit {
   double above = 0, at = 0, below = 0;
 };
 
-// The measure a market settles on: the goal difference h − a for the
-// handicap, the total h + a for the totals.
-enum class Measure { Difference, Total };
-
-// The split of MassesOf(grid) at x.
-MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
+// The split of MassesOf(grid) at x of the measure `market` settles on: the
+// goal difference for the handicap, the total for the totals.
+MeasureSplit SplitOf(const MeasureMasses& masses, Market market, double x);
 
 // The Dixon–Coles grid kept as its two Poisson columns and the four
 // corrections, for the fit, which asks dozens of times per match how the grid
@@ -65,7 +55,7 @@ MeasureSplit SplitOf(const MeasureMasses& masses, Measure measure, double x);
 class ColumnGrid {
  public:
   ColumnGrid(double lambda, double mu, double rho);
-  MeasureSplit Split(Measure measure, double x) const;
+  MeasureSplit Split(Market market, double x) const;
 
  private:
   struct Correction {
@@ -82,4 +72,4 @@ class ColumnGrid {
 
 };
 
-inline MeasureSplit SplitOf(const ColumnGrid& grid, Measure measure, double x) { return grid.Split(measure, x); }
+inline MeasureSplit SplitOf(const ColumnGrid& grid, Market market, double x) { return grid.Split(market, x); }

@@ -35,7 +35,7 @@ std::optional<double> PlacementWithin(const std::array<double, 2 * GoalLimit + 1
 
 }  // namespace
 
-ModelLadderTally ModelLadder(const ModelGrid& grid, const GoalExpectations& goals) {
+ModelLadderTally ModelLadder(const ScoreGrid& grid, const GoalExpectations& goals) {
   LineLadder ladder = BuildLineLadder(goals.home, goals.away);
   const OutcomeTable outcomes = TallyOutcomes(grid, ladder);
   if (Priceable(outcomes, Market::Handicap) && Priceable(outcomes, Market::Total)) return {ladder, outcomes};

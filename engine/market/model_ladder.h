@@ -21,4 +21,4 @@ struct ModelLadderTally {
   LineLadder ladder;
   OutcomeTable outcomes;
 };
-ModelLadderTally ModelLadder(const ModelGrid& grid, const GoalExpectations& goals);
+ModelLadderTally ModelLadder(const ScoreGrid& grid, const GoalExpectations& goals);

@@ -46,7 +46,7 @@ double OfferReturn(const Offer& offer, int home, int away) {
   return OneWayWins(offer, home, away) ? offer.price - 1 : -1;
 }
 
-std::vector<SettlementOutcome> OfferOutcomes(const ModelGrid& grid, const Offer& offer) {
+std::vector<SettlementOutcome> OfferOutcomes(const ScoreGrid& grid, const Offer& offer) {
   std::vector<SettlementOutcome> outcomes;
   for (int away = 0; away <= GoalLimit; ++away) {
     for (int home = 0; home <= GoalLimit; ++home) {
@@ -60,7 +60,7 @@ std::vector<SettlementOutcome> OfferOutcomes(const ModelGrid& grid, const Offer&
   return outcomes;
 }
 
-OfferPrice PriceOffer(const ModelGrid& grid, const Offer& offer) {
+OfferPrice PriceOffer(const ScoreGrid& grid, const Offer& offer) {
   const std::vector<SettlementOutcome> outcomes = OfferOutcomes(grid, offer);
   // The expected profit is linear in the price: wins · (d − 1) + rest, with
   // `wins` the mass that is won (half of it on a half win) and `rest` what

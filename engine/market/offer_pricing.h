@@ -6,7 +6,7 @@
 #include "engine/market/kelly.h"
 #include "engine/market/market_line.h"
 #include "engine/market/markets.h"
-#include "engine/market/model_grid.h"
+#include "engine/score_grid.h"
 
 // A book's price on one side of a market, held against a score grid: what
 // the side is worth (its fair price), what the price returns on average
@@ -42,7 +42,7 @@ double OfferReturn(const Offer& offer, int home, int away);
 
 // The ways the offer settles on `grid`: one outcome per distinct return,
 // with the grid's mass on it, the largest return first.
-std::vector<SettlementOutcome> OfferOutcomes(const ModelGrid& grid, const Offer& offer);
+std::vector<SettlementOutcome> OfferOutcomes(const ScoreGrid& grid, const Offer& offer);
 
 struct OfferPrice {
   // The price at which the edge is 0; empty when the side wins on no score
@@ -57,4 +57,4 @@ struct OfferPrice {
 // The offer priced on `grid`. Throws InvalidOperation on a grid with no
 // mass (nothing to divide by).
 //   match Home at 2.1 on a grid with P(home) = 0.5 of mass 1 -> fair 2, edge 0.05, kelly 0.05/1.1
-OfferPrice PriceOffer(const ModelGrid& grid, const Offer& offer);
+OfferPrice PriceOffer(const ScoreGrid& grid, const Offer& offer);

@@ -259,7 +259,7 @@ GoalExpectations ExpectationsOf(const TeamStrengths& s, int home, int away) {
   return {std::exp(s.homeAdvantage + s.attack[home] - s.defence[away]), std::exp(s.attack[away] - s.defence[home])};
 }
 
-ModelGrid FixtureGrid(const TeamStrengths& s, int home, int away) {
+ScoreGrid FixtureGrid(const TeamStrengths& s, int home, int away) {
   const GoalExpectations e = ExpectationsOf(s, home, away);
   return DixonColesGrid(e.home, e.away, s.rho);
 }

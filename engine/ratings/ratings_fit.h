@@ -92,7 +92,7 @@ GoalExpectations ExpectationsOf(const TeamStrengths& strengths, int home, int aw
 
 // The score grid of a fixture: DixonColesGrid(λ, μ, ρ), so every market
 // prices as it does for the market model.
-ModelGrid FixtureGrid(const TeamStrengths& strengths, int home, int away);
+ScoreGrid FixtureGrid(const TeamStrengths& strengths, int home, int away);
 
 // Σ w · log P(x, y) of `matches` under `strengths` (full probabilities);
 // −inf when some τ ≤ 0.

@@ -12,8 +12,8 @@
 // difference 1, 0, -1; total 1 or 2); the first handicap line is -0.25.
 // Other odds are no match it prices.
 
-inline ModelGrid HandGrid() {
-  ModelGrid grid;
+inline ScoreGrid HandGrid() {
+  ScoreGrid grid;
   grid.at(1, 0) = 0.5;
   grid.at(1, 1) = 0.25;
   grid.at(0, 1) = 0.25;

@@ -234,7 +234,7 @@ TEST(Backtest, MarketsScoreTheMethodsGridAgainstTheFinalScores) {
   std::string error;
   const auto prices = MakeModel(ModelSettings{})->price(MatchQuotes{{"2", "4", "4"}, {}, {}}, error);
   ASSERT_TRUE(prices) << error;
-  const ModelGrid& grid = prices->grid;
+  const ScoreGrid& grid = prices->grid;
   // The grid's mass is a hair below 1: "no" is its own sum, not 1 − "yes".
   double bothScore = 0, notBothScore = 0, overTwoAndHalf = 0;
   for (int h = 0; h < GoalCount; ++h) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/market/line_shares.h"
-#include "engine/market/model_grid.h"
+#include "engine/score_grid.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(SettleUnit, PaysWinsPushesAndSplitStakes) {
 // price is 1 / share, and a bet at it breaks even over the grid: the shares
 // must agree with the settlement above.
 TEST(LineShares, AreTheSharesAtWhichTheSettlementBreaksEven) {
-  ModelGrid grid;
+  ScoreGrid grid;
   grid.at(1, 0) = 0.5;
   grid.at(1, 1) = 0.25;
   grid.at(0, 1) = 0.25;

@@ -16,7 +16,7 @@ namespace {
 // markets a row asks for.
 FitTargets TargetsOf(double lambda, double mu, double rho, std::optional<double> totalLine,
                      std::optional<double> handicapLine) {
-  const ModelGrid grid = DixonColesGrid(lambda, mu, rho);
+  const ScoreGrid grid = DixonColesGrid(lambda, mu, rho);
   FitTargets targets;
   if (totalLine) targets.total = TwoWayTarget{Market::Total, *totalLine, {}};
   if (handicapLine) targets.handicap = TwoWayTarget{Market::Handicap, *handicapLine, {}};

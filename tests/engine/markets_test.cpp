@@ -24,8 +24,8 @@ namespace {
 // By goal difference: -2 0.05, -1 0.15, 0 0.30, 1 0.25, 2 0.10, 4 0.05.
 // By total: 0 0.10, 1 0.35, 2 0.35, 3 0.05, 4 0.05.
 // Home goals: 0 0.30, 1 0.40, 2 0.15, 4 0.05. Away goals: 0 0.45, 1 0.40, 2 0.05.
-ModelGrid HandGrid() {
-  ModelGrid grid;
+ScoreGrid HandGrid() {
+  ScoreGrid grid;
   grid.at(0, 0) = 0.10;
   grid.at(1, 0) = 0.20;
   grid.at(2, 0) = 0.10;
@@ -38,7 +38,7 @@ ModelGrid HandGrid() {
 }
 constexpr double HandMass = 0.9;
 
-double Mass(const ModelGrid& grid) {
+double Mass(const ScoreGrid& grid) {
   double mass = 0;
   for (double q : grid.cells) mass += q;
   return mass;
@@ -146,8 +146,8 @@ TEST(Markets, CorrectScoresLikeliestFirstTiesInVisitingOrder) {
 
 // Grids that test the ranking's every branch: cells spread over hundreds of
 // binades, ties, zeros, subnormals, negative cells and NaN.
-std::vector<std::pair<const char*, ModelGrid>> AwkwardGrids() {
-  ModelGrid spread, signs;
+std::vector<std::pair<const char*, ScoreGrid>> AwkwardGrids() {
+  ScoreGrid spread, signs;
   for (int i = 0; i < GoalCount * GoalCount; ++i) {
     spread.cells[i] = std::ldexp(1.0 + (i * 37 % 5) / 8.0, -((i * 53) % 1100));  // repeats make ties
     signs.cells[i] = (i % 7 == 0) ? -0.01 * (i % 3) : (i % 11 == 0) ? std::nan("") : (i % 5 == 0) ? 0 : 1.0 / (1 + i % 9);
@@ -191,7 +191,7 @@ TEST(Markets, WinningMarginsEveryDifferenceInOrder) {
 // real match, and a Dixon–Coles grid.
 struct NamedGrid {
   const char* name;
-  ModelGrid grid;
+  ScoreGrid grid;
 };
 std::vector<NamedGrid> Grids() {
   return {{"hand", HandGrid()},
@@ -238,7 +238,7 @@ double Returned(double price, double line, const std::function<double(double)>& 
 // expected return equals the stake on the grid's mass. The return is linear
 // in the price, so two settlements at 0 and 1 find it; empty when the side
 // never wins.
-std::optional<double> SettledPrice(const ModelGrid& grid, double line,
+std::optional<double> SettledPrice(const ScoreGrid& grid, double line,
                                    const std::function<double(int, int, double)>& margin) {
   double atZero = 0, atOne = 0, mass = 0;
   for (int a = 0; a < GoalCount; ++a) {
@@ -316,7 +316,7 @@ TEST(Markets, ReportedLinesAgreeWithTheRunsOwnGrid) {
   const struct {
     const char* name;
     const ConversionReport& report;
-    ModelGrid grid;
+    ScoreGrid grid;
   } runs[] = {{"window", window, PoissonScoreGrid(window.expectations->home, window.expectations->away)},
               {"market model", model, model.model->grid}};
   for (const auto& run : runs) {
@@ -383,7 +383,7 @@ TEST(Markets, KindsByName) {
 }
 
 TEST(Markets, AGridWithoutMassPricesNothing) {
-  const MarketPrices prices = PriceMarkets(ModelGrid{}, DefaultMarketLines());
+  const MarketPrices prices = PriceMarkets(ScoreGrid{}, DefaultMarketLines());
   EXPECT_FALSE(prices.home.price);
   EXPECT_FALSE(prices.drawNoBetHome.price);
   for (const LinePrice& row : prices.handicaps) {

@@ -21,7 +21,7 @@ TEST(DixonColesGrid, CorrectsTheFourLowScoresOnly) {
       {1, 1, 0.9 * e2},     {2, 0, e2 / 2},       {2, 1, e2 / 2},
       {3, 3, e2 / 36},      {15, 0, e2 / 1307674368000.0},
   };
-  const ModelGrid grid = DixonColesGrid(1, 1, 0.1);
+  const ScoreGrid grid = DixonColesGrid(1, 1, 0.1);
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.home << "-" << row.away);
     EXPECT_NEAR(grid.at(row.home, row.away) / row.expected, 1, 1e-15);
@@ -29,7 +29,7 @@ TEST(DixonColesGrid, CorrectsTheFourLowScoresOnly) {
 }
 
 TEST(DixonColesGrid, WithRhoZeroIsTheWindowsGrid) {
-  const ModelGrid grid = DixonColesGrid(1.62, 0.85, 0);
+  const ScoreGrid grid = DixonColesGrid(1.62, 0.85, 0);
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) {
       const double window = ScoreCell(PoissonProb(h, 1.62), PoissonProb(a, 0.85));
@@ -49,7 +49,7 @@ TEST(DixonColesRhoRange, KeepsEveryCorrectedCellAtOrAboveZero) {
     EXPECT_DOUBLE_EQ(range.high, row.high);
     if (row.lambda == 0) continue;
     for (double rho : {range.low, range.high}) {
-      const ModelGrid grid = DixonColesGrid(row.lambda, row.mu, rho);
+      const ScoreGrid grid = DixonColesGrid(row.lambda, row.mu, rho);
       for (double q : grid.cells) EXPECT_GE(q, 0);
     }
   }
@@ -62,10 +62,10 @@ TEST(ColumnGrid, SplitsTheGridAsItsMassesDo) {
   for (double rho : {0.0, -0.13, 0.2}) {
     const MeasureMasses masses = MassesOf(DixonColesGrid(1.9, 0.7, rho));
     const ColumnGrid columns(1.9, 0.7, rho);
-    for (Measure measure : {Measure::Difference, Measure::Total}) {
+    for (Market market : Markets) {
       for (double x : points) {
-        SCOPED_TRACE(testing::Message() << "rho " << rho << " measure " << static_cast<int>(measure) << " x " << x);
-        const MeasureSplit expected = SplitOf(masses, measure, x), split = columns.Split(measure, x);
+        SCOPED_TRACE(testing::Message() << "rho " << rho << " market " << static_cast<int>(market) << " x " << x);
+        const MeasureSplit expected = SplitOf(masses, market, x), split = columns.Split(market, x);
         EXPECT_NEAR(split.above, expected.above, 1e-15);
         EXPECT_NEAR(split.at, expected.at, 1e-15);
         EXPECT_NEAR(split.below, expected.below, 1e-15);
@@ -86,8 +86,8 @@ TEST(DixonColesGrid, MovesMassBetweenTheLowScoresOnly) {
 
 // Four scores: 0-0 0.2, 1-0 0.3, 2-1 0.1, 0-2 0.4. Totals 0: 0.2, 1: 0.3,
 // 2: 0.4, 3: 0.1; differences −2: 0.4, 0: 0.2, +1: 0.4.
-ModelGrid FourScores() {
-  ModelGrid grid;
+ScoreGrid FourScores() {
+  ScoreGrid grid;
   grid.at(0, 0) = 0.2;
   grid.at(1, 0) = 0.3;
   grid.at(2, 1) = 0.1;
@@ -113,7 +113,7 @@ TEST(LineShares, SettlesPushesAndQuarterLinesAsTheLadderPricesThem) {
       {"home receives 1.5", Market::Handicap, 1.5, 0.6, 0.4},
       {"home gives 20", Market::Handicap, -20, 0, 1},
   };
-  const ModelGrid grid = FourScores();
+  const ScoreGrid grid = FourScores();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const SideShares shares = LineShares(grid, row.market, row.line);
@@ -123,7 +123,7 @@ TEST(LineShares, SettlesPushesAndQuarterLinesAsTheLadderPricesThem) {
 }
 
 TEST(LineShares, AreTheReciprocalsOfTheLaddersFairPrices) {
-  const ModelGrid grid = DixonColesGrid(1.62, 0.85, -0.1);
+  const ScoreGrid grid = DixonColesGrid(1.62, 0.85, -0.1);
   const LineLadder ladder = BuildLineLadder(1.62, 0.85);
   const PriceTable prices = PriceRungs(TallyOutcomes(grid, ladder), ladder);
   for (Market market : Markets) {
@@ -140,12 +140,12 @@ TEST(LineShares, AreTheReciprocalsOfTheLaddersFairPrices) {
 }
 
 TEST(LineShares, FailsWhenNoScoreSettlesTheLine) {
-  EXPECT_EQ(FailureOf([] { LineShares(ModelGrid{}, Market::Total, 2.5); }),
+  EXPECT_EQ(FailureOf([] { LineShares(ScoreGrid{}, Market::Total, 2.5); }),
             "InvalidOperation: Invalid floating point operation");
 }
 
 TEST(TallyOutcomes, OnTheWindowsGridGivesTheSameBits) {
-  ModelGrid grid;
+  ScoreGrid grid;
   const PoissonColumn home = PoissonColumnOf(2.14), away = PoissonColumnOf(0.51);
   for (int a = 0; a < GoalCount; ++a) {
     for (int h = 0; h < GoalCount; ++h) grid.at(h, a) = ScoreCell(home[h], away[a]);

@@ -29,7 +29,7 @@ constexpr Case Cases[] = {
 
 GoalExpectations Rounded(const Case& c) { return {RoundDigits(2, c.lambda), RoundDigits(2, c.mu)}; }
 
-bool WindowLadderPrices(const ModelGrid& grid, const GoalExpectations& goals) {
+bool WindowLadderPrices(const ScoreGrid& grid, const GoalExpectations& goals) {
   const LineLadder ladder = BuildLineLadder(goals.home, goals.away);
   return FailureOf([&] { PriceRungs(TallyOutcomes(grid, ladder), ladder); }) == "no failure";
 }
@@ -37,7 +37,7 @@ bool WindowLadderPrices(const ModelGrid& grid, const GoalExpectations& goals) {
 TEST(ModelLadder, EveryFittedGridPricesEveryRung) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
-    const ModelGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
+    const ScoreGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
     const ModelLadderTally placed = ModelLadder(grid, Rounded(c));
     EXPECT_EQ(FailureOf([&] { PriceRungs(placed.outcomes, placed.ladder); }), "no failure");
     // The tally handed on is the ladder's own.
@@ -50,7 +50,7 @@ TEST(ModelLadder, EveryFittedGridPricesEveryRung) {
 TEST(ModelLadder, IsTheWindowsLadderWhereverThatPrices) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
-    const ModelGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
+    const ScoreGrid grid = DixonColesGrid(c.lambda, c.mu, c.rho);
     if (!WindowLadderPrices(grid, Rounded(c))) continue;
     EXPECT_EQ(ModelLadder(grid, Rounded(c)).ladder.cells, BuildLineLadder(Rounded(c).home, Rounded(c).away).cells);
   }
@@ -71,7 +71,7 @@ TEST(ModelLadder, MovesOnlyTheMarketThatCannotPrice) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const ModelGrid grid = DixonColesGrid(row.lambda, row.mu, 0);
+    const ScoreGrid grid = DixonColesGrid(row.lambda, row.mu, 0);
     const LineLadder window = BuildLineLadder(row.lambda, row.mu);
     const LineLadder ladder = ModelLadder(grid, {row.lambda, row.mu}).ladder;
     EXPECT_EQ(ladder.baseLine(1, row.moved), row.firstBase);

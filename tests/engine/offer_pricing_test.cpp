@@ -12,8 +12,8 @@ namespace {
 // Five scores and a mass of 0.9, so every figure shows whether the grid's
 // probabilities were divided by its mass: home wins 0.4 (1-0 0.3, 2-0 0.1),
 // draws 0.4 (0-0 0.2, 1-1 0.2), away wins 0.1 (0-2).
-ModelGrid SmallGrid() {
-  ModelGrid grid;
+ScoreGrid SmallGrid() {
+  ScoreGrid grid;
   grid.at(1, 0) = 0.3;
   grid.at(2, 0) = 0.1;
   grid.at(0, 0) = 0.2;
@@ -101,7 +101,7 @@ TEST(PriceOffer, HoldsEveryMarketToHandWorkedFigures) {
       {"odd total at 2: p 0.3", Bet(MarketKind::OddEven, OfferSide::Odd, 0, 2), 3, -0.3 / 0.9, 0},
       {"a score the grid never gives", nowhere, std::nullopt, -1, 0},
   };
-  const ModelGrid grid = SmallGrid();
+  const ScoreGrid grid = SmallGrid();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const OfferPrice price = PriceOffer(grid, row.offer);
@@ -117,7 +117,7 @@ TEST(PriceOffer, HoldsEveryMarketToHandWorkedFigures) {
 // At its own fair price an offer has no edge and no stake, in every market
 // and on a real grid.
 TEST(PriceOffer, FairPriceHasNoEdge) {
-  const ModelGrid grid = DixonColesGrid(1.62, 0.85, -0.09);
+  const ScoreGrid grid = DixonColesGrid(1.62, 0.85, -0.09);
   const Offer offers[] = {Bet(MarketKind::Match, OfferSide::Away, 0, 2), Bet(MarketKind::Handicaps, OfferSide::Home, -0.75, 2),
                           Bet(MarketKind::Totals, OfferSide::Under, 2.25, 2), Bet(MarketKind::DrawNoBet, OfferSide::Away, 0, 2)};
   for (Offer offer : offers) {
@@ -130,7 +130,7 @@ TEST(PriceOffer, FairPriceHasNoEdge) {
 }
 
 TEST(PriceOffer, RefusesAnEmptyGrid) {
-  EXPECT_THROW(PriceOffer(ModelGrid{}, Bet(MarketKind::Match, OfferSide::Home, 0, 2)), ConversionError);
+  EXPECT_THROW(PriceOffer(ScoreGrid{}, Bet(MarketKind::Match, OfferSide::Home, 0, 2)), ConversionError);
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST(FixtureGrid, IsTheDixonColesGridOfTheExpectations) {
   const GoalExpectations e = ExpectationsOf(s, 0, 1);
   EXPECT_NEAR(e.home, std::exp(0.6), 1e-15);
   EXPECT_NEAR(e.away, std::exp(-0.3), 1e-15);
-  const ModelGrid grid = FixtureGrid(s, 0, 1), expected = DixonColesGrid(e.home, e.away, -0.05);
+  const ScoreGrid grid = FixtureGrid(s, 0, 1), expected = DixonColesGrid(e.home, e.away, -0.05);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) EXPECT_EQ(grid.cells[i], expected.cells[i]) << i;
 }
 

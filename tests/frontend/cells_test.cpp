@@ -62,7 +62,7 @@ TEST(Cells, ATotalIsAQuarterLineOfTheGrid) {
       {"-1", 0, "'-1' is not a goal line above 0 and below 30"},
       {"99", 0, "'99' is not a goal line above 0 and below 30"},
   };
-  ExpectRows(std::begin(rows), std::end(rows), [](std::string_view text) { return LineOfText(text, LineKind::Total); });
+  ExpectRows(std::begin(rows), std::end(rows), [](std::string_view text) { return LineOfText(text, Market::Total); });
 }
 
 // The fit takes a quote's total up to 15 goals; past that the grid, which
@@ -78,8 +78,8 @@ TEST(Cells, AQuotesTotalIsAtMostFifteen) {
       {"2.3", 0, "'2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1"},
   };
   ExpectRows(std::begin(rows), std::end(rows),
-             [](std::string_view text) { return QuoteLineOfText(text, LineKind::Total); });
-  EXPECT_EQ(QuoteLineOfText("-15", LineKind::Handicap), -15);
+             [](std::string_view text) { return QuoteLineOfText(text, Market::Total); });
+  EXPECT_EQ(QuoteLineOfText("-15", Market::Handicap), -15);
 }
 
 TEST(Cells, AHandicapIsTheHomeTeamsQuarterLine) {
@@ -92,7 +92,7 @@ TEST(Cells, AHandicapIsTheHomeTeamsQuarterLine) {
       {"-16", 0, "'-16' is not a handicap from -15 to 15"},
   };
   ExpectRows(std::begin(rows), std::end(rows),
-             [](std::string_view text) { return LineOfText(text, LineKind::Handicap); });
+             [](std::string_view text) { return LineOfText(text, Market::Handicap); });
 }
 
 TEST(Cells, GoalsAreAWholeNumberInAnyForm) {
@@ -128,14 +128,14 @@ TEST(Cells, AQuoteIsAllThereOrNotThere) {
     SCOPED_TRACE(row.refusal);
     if (*row.refusal != '\0') {
       try {
-        QuoteOfTexts(row.texts, names, LineKind::Total);
+        QuoteOfTexts(row.texts, names, Market::Total);
         ADD_FAILURE() << "read, not refused";
       } catch (const CellRefusal& refusal) {
         EXPECT_STREQ(refusal.what(), row.refusal);
       }
       continue;
     }
-    const auto quote = QuoteOfTexts(row.texts, names, LineKind::Total);
+    const auto quote = QuoteOfTexts(row.texts, names, Market::Total);
     EXPECT_EQ(quote.has_value(), !row.texts[0].empty());
     if (quote) {
       EXPECT_EQ(quote->line, 2.5);
@@ -169,14 +169,14 @@ TEST(Cells, AQuotesPricesAreReadInTheirFormat) {
     SCOPED_TRACE(std::string(OddsFormatWord(row.format)) + " " + std::string(row.texts[1]));
     if (*row.refusal != '\0') {
       try {
-        QuoteOfTexts(row.texts, names, LineKind::Total, row.format);
+        QuoteOfTexts(row.texts, names, Market::Total, row.format);
         ADD_FAILURE() << "read, not refused";
       } catch (const CellRefusal& refusal) {
         EXPECT_STREQ(refusal.what(), row.refusal);
       }
       continue;
     }
-    const auto quote = QuoteOfTexts(row.texts, names, LineKind::Total, row.format);
+    const auto quote = QuoteOfTexts(row.texts, names, Market::Total, row.format);
     ASSERT_TRUE(quote.has_value());
     EXPECT_EQ(quote->line, 2.5);
     EXPECT_EQ(quote->home, 1.9);

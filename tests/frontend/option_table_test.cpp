@@ -28,8 +28,8 @@ TEST(OptionTable, EachTextGetsOneAnswerNamedInTheCallersStyle) {
   const auto names = [](const OptionTexts& t, const char* f) { t.names(f); };
   const auto choice = [](const OptionTexts& t, const char* f) { t.choice(f); };
   const auto quote = [](const OptionTexts& t, const char* f) { t.quote(f); };
-  const auto totalLines = [](const OptionTexts& t, const char* f) { t.lines(f, LineKind::Total); };
-  const auto handicapLines = [](const OptionTexts& t, const char* f) { t.lines(f, LineKind::Handicap); };
+  const auto totalLines = [](const OptionTexts& t, const char* f) { t.lines(f, Market::Total); };
+  const auto handicapLines = [](const OptionTexts& t, const char* f) { t.lines(f, Market::Handicap); };
   const struct {
     const char* flag;
     const char* text;
@@ -145,7 +145,7 @@ TEST(OptionTable, ARefusalCarriesItsCodeAndWhere) {
 TEST(OptionTable, ALineListReadsEachLineByTheCellRule) {
   OptionTexts texts(NameStyle::Flag);
   texts.set("--handicap-lines", "-0.5/1, 2,0/0.5,-0");
-  EXPECT_EQ(texts.lines("--handicap-lines", LineKind::Handicap), (std::vector<double>{-0.75, 2, 0.25, 0}));
+  EXPECT_EQ(texts.lines("--handicap-lines", Market::Handicap), (std::vector<double>{-0.75, 2, 0.25, 0}));
 }
 
 TEST(OptionTable, AnOptionNotGivenReadsAsItsDefault) {

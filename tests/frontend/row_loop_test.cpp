@@ -174,7 +174,7 @@ TEST(QuoteOfRow, ReadsAQuoteFromItsCellsWithItsOwnOrTheSharedLine) {
     SCOPED_TRACE(row.cells[0] + "," + row.cells[1] + "," + row.cells[2]);
     std::string read;
     try {
-      const auto quote = QuoteOfRow(row.cells, *row.positions, LineKind::Total);
+      const auto quote = QuoteOfRow(row.cells, *row.positions, Market::Total);
       if (quote) read = fmt::format("{} {} {}", quote->line, quote->home, quote->away);
     } catch (const CellRefusal& refusal) {
       read = refusal.what();

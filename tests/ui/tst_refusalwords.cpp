@@ -54,7 +54,7 @@ const std::vector<Row>& Rows() {
       {"line off the quarters", [] { Texts({{"--ou", "2.3:1.9:1.95"}}).quote("--ou"); }, RefusalCode::NotALine,
        "--ou: '2.3' is not a whole, half or quarter line such as 2.5, -0.75 or -0.5/1",
        "大小球盘口必须是0.25的倍数（如2.5、2.75或2.5/3）"},
-      {"total 30", [] { Texts({{"--total-lines", "2.5,30"}}).lines("--total-lines", LineKind::Total); },
+      {"total 30", [] { Texts({{"--total-lines", "2.5,30"}}).lines("--total-lines", Market::Total); },
        RefusalCode::TotalOutOfRange, "--total-lines: '30' is not a goal line above 0 and below 30",
        "大小球盘口必须大于0且小于30"},
       {"handicap -16", [] { Texts({{"--ah", "-16:1.9:1.9"}}).quote("--ah"); }, RefusalCode::HandicapOutOfRange,
@@ -68,7 +68,7 @@ const std::vector<Row>& Rows() {
        [] {
          const std::string_view texts[3] = {"2.5", "", "1.95"};
          const std::string names[3] = {"column 'l'", "column 'o'", "column 'u'"};
-         QuoteOfTexts(texts, names, LineKind::Total);
+         QuoteOfTexts(texts, names, Market::Total);
        },
        RefusalCode::QuotePartEmpty, "column 'o' is empty where the rest of its quote is not",
        "column 'o'为空，而同一报价的其余各项不为空"},
@@ -99,10 +99,10 @@ const std::vector<Row>& Rows() {
       {"quote of two", [] { Texts({{"--ou", "2.5::1.95"}}).quote("--ou"); }, RefusalCode::NotAQuote,
        "--ou needs LINE:OVER:UNDER, such as 2.5:1.9:1.95, not '2.5::1.95'",
        "大小球报价要有盘口、大球、小球三项，要么都填，要么都空"},
-      {"lines with a blank", [] { Texts({{"--total-lines", "2,,3"}}).lines("--total-lines", LineKind::Total); },
+      {"lines with a blank", [] { Texts({{"--total-lines", "2,,3"}}).lines("--total-lines", Market::Total); },
        RefusalCode::NotLines, "--total-lines needs whole, half or quarter lines such as 2,2.25,2.5, not '2,,3'",
        "大小球盘口必须是逗号分隔的0.25倍数盘口（如2,2.25,2.5）"},
-      {"line twice", [] { Texts({{"--total-lines", "2.25,2/2.5"}}).lines("--total-lines", LineKind::Total); },
+      {"line twice", [] { Texts({{"--total-lines", "2.25,2/2.5"}}).lines("--total-lines", Market::Total); },
        RefusalCode::LineTwice, "--total-lines names one line twice: '2.25' and '2/2.5'",
        "大小球盘口中“2.25”与“2/2.5”是同一盘口"},
       {"ou columns without a batch", [] { ModelOptionsOf(Texts({{"--ou-columns", "o,u"}}), false); },
