@@ -20,7 +20,7 @@ constexpr std::string_view ModelGroup = "Market model (any of these replaces the
 constexpr std::string_view BacktestGroup = "Backtest";
 constexpr std::string_view RatingsGroup = "Ratings";
 constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
-constexpr std::string_view OffersGroup = "Offers (a book's prices held against the run's score grid)";
+constexpr std::string_view OffersGroup = "Offers and Kelly stakes (a book's prices held against the run's score grid)";
 
 // What the shells offer where a row's choices are no list of words, or more
 // than a command takes.
