@@ -121,6 +121,27 @@ TEST(BacktestStakes, TheBankrollFollowsTheDatesNotTheRowsOrWorkers) {
   EXPECT_EQ(nlohmann::json::parse(turned.out)["all"]["bankroll"], nlohmann::json::parse(given.out)["all"]["bankroll"]);
 }
 
+// Every stake is a share of the bankroll, so a date's bets multiply it by
+// a factor of their own; grouped by date, each group is one such factor
+// from the start, and all of them make the bankroll of all bets.
+TEST(BacktestStakes, TheDatesGrowthsMultiplyToTheWhole) {
+  const CliResult result =
+      RunCli(Args({"--stake", "kelly", "--kelly-fraction", "0.5", "--bankroll", "50", "--by", "date", "--format",
+                   "json"}),
+             Fixture);
+  ASSERT_EQ(result.status, 1) << result.err;
+  const nlohmann::json figures = nlohmann::json::parse(result.out);
+  double growth = 1;
+  int moved = 0;
+  for (const auto& group : figures["groups"]) {
+    const double final = group["bankroll"]["final"].get<double>();
+    growth *= final / 50;
+    if (final != 50) ++moved;
+  }
+  EXPECT_GE(moved, 2);
+  EXPECT_NEAR(figures["all"]["bankroll"]["final"].get<double>(), 50 * growth, 1e-12);
+}
+
 TEST(BacktestStakes, WrongStakesAreRefusedWithAMessage) {
   const struct {
     std::vector<std::string> args;

@@ -119,6 +119,14 @@ def test_a_tuples_names_are_taken_as_given():
         [{**group, "key": None} for group in by_league["groups"]]
 
 
+def test_kelly_stakes_take_a_datetime_date_column_as_its_dates(matches_csv):
+    frame = pandas.read_csv(matches_csv).iloc[:1000]
+    options = {**MARKETS, "stake": "kelly", "kelly_fraction": 0.5}
+    as_text = rara.backtest(frame, ODDS_COLUMNS, **options)
+    assert as_text["all"]["skipped"] == 0 and as_text["all"]["bankroll"]["bets"] > 0
+    assert rara.backtest(frame.assign(date=pandas.to_datetime(frame["date"])), ODDS_COLUMNS, **options) == as_text
+
+
 @pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)
 def test_bad_backtests_raise_with_the_cli_wording(call, exception, message):
     with pytest.raises(exception) as raised:
