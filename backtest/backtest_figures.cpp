@@ -115,8 +115,9 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
 
 // Each group's own bankroll, walked through its own bets.
 void AddBankroll(std::vector<Figure>& figures, const KellyStaking& staking) {
-  figures.push_back({{"bankroll", "final"}, false,
-                     [staking](const GroupTally& g) { return std::optional(WalkBankroll(g.stakedBets, staking).final); }});
+  figures.push_back({{"bankroll", "final"}, false, [staking](const GroupTally& g) {
+                       return std::optional(WalkBankroll(g.stakedBets, staking).final);
+                     }});
   figures.push_back({{"bankroll", "max_drawdown"}, false, [staking](const GroupTally& g) {
                        return std::optional(WalkBankroll(g.stakedBets, staking).maxDrawdown);
                      }});

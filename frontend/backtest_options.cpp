@@ -74,7 +74,8 @@ std::optional<MarketScoring> ScoringOf(const OptionTexts& texts) {
 std::optional<KellyStaking> StakingOf(const OptionTexts& texts) {
   if (texts.choice("--stake") == "kelly") return KellyStakingOf(texts);
   for (const char* option : {"--kelly-fraction", "--bankroll"}) {
-    if (texts.has(option)) throw OptionError(fmt::format("{} needs {} kelly", texts.name(option), texts.name("--stake")));
+    if (!texts.has(option)) continue;
+    throw OptionError(fmt::format("{} needs {} kelly", texts.name(option), texts.name("--stake")));
   }
   return std::nullopt;
 }

@@ -34,7 +34,8 @@ struct BacktestLayout {
 //   header home,draw,away; results home_goals,away_goals
 //     -> "no column 'home_goals' (the columns are: home, draw, away)"
 //   --stake kelly, no date column
-//     -> "no column 'date', which Kelly stakes need: the bets of a date are staked from the bankroll before it (the columns are: ...)"
+//     -> "no column 'date', which Kelly stakes need: the bets of a date are staked
+//         from the bankroll before it (the columns are: ...)"
 std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const BacktestOptions& options,
                                          std::string& problem);
 

@@ -138,8 +138,9 @@ results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
     grid under "markets".
 stake="kelly", kelly_fraction, bankroll: rara-cli backtest's --stake kelly,
     --kelly-fraction and --bankroll: each value bet staked at its Kelly share
-    of the bankroll before its date (the column date, YYYY-MM-DD texts), and
-    each group's bankroll under "bankroll": {"final", "max_drawdown", "bets"}.
+    of the bankroll before its date (the column date: YYYY-MM-DD texts, or
+    datetimes), and each group's bankroll under "bankroll": {"final",
+    "max_drawdown", "bets"}.
 model="ratings", xi: the walk forward of rara-cli backtest --model ratings
     instead: each match priced from team strengths fitted to the frame's
     earlier results (columns date as YYYY-MM-DD texts, home_team,
