@@ -107,8 +107,9 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
       evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away, kelly);
     }
   } catch (const ConversionError&) {
-    // Only a Kelly share throws, on a grid with a cell below 0 or not
-    // finite: a stake from it would be no stake at all.
+    // A Kelly share throws on a grid with a cell below 0 or not finite: a
+    // stake from it would be no stake at all. Flat stakes ask for none.
+    if (!kelly) throw;
     evaluation.skipped = "the method's grid has no Kelly stake";
     return evaluation;
   }

@@ -97,9 +97,10 @@ LineChart ProfitChart(const BacktestTally& tally) {
   return chart;
 }
 
-// The bankroll of all bets from the day before the first date's bets to
-// the last date, by days since the first, thinned as the profit is. A
-// bankroll past the largest double ends the line, which says so.
+// The bankroll of all bets by days since the first date with a bet: the
+// start drawn at that date, then the bankroll after each date, thinned as
+// the profit is. A bankroll past the largest double ends the line, which
+// says so.
 LineChart BankrollChart(const BacktestTally& tally) {
   const KellyStaking& staking = *tally.staking();
   const BankrollPath path = WalkBankroll(tally.all().stakedBets, staking);

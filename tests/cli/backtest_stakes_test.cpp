@@ -142,6 +142,36 @@ TEST(BacktestStakes, TheDatesGrowthsMultiplyToTheWhole) {
   EXPECT_NEAR(figures["all"]["bankroll"]["final"].get<double>(), 50 * growth, 1e-12);
 }
 
+// A handicap won at 1.7e308 takes the bankroll past the largest double: it
+// is the word overflow in every format, stakes nothing after, and leaves no
+// inf or nan in the report's charts.
+TEST(BacktestStakes, ABankrollPastTheLargestDoubleIsAnOverflow) {
+  const std::string input =
+      "date,home,draw,away,home_goals,away_goals,ah_line,ah_home,ah_away\n"
+      "2020-01-01,2,3.4,3.6,2,0,-0.5,1.7e308,1.9\n"
+      "2020-01-02,2,3.4,3.6,3,0,-0.5,1.7e308,1.9\n";
+  const std::vector<std::string> args = {"backtest", "-", "--ah-columns", "ah_line,ah_home,ah_away", "--stake",
+                                         "kelly"};
+  const CliResult json = RunCli(With(args, {"--format", "json"}), input);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json bankroll = nlohmann::json::parse(json.out)["all"]["bankroll"];
+  EXPECT_EQ(bankroll["final"], "overflow");
+  EXPECT_EQ(bankroll["max_drawdown"], 0.0);
+  EXPECT_EQ(bankroll["bets"], 1);
+  const CliResult csv = RunCli(With(args, {"--format", "csv"}), input);
+  EXPECT_TRUE(Lines(csv.out).back().ends_with(",overflow,0,1")) << csv.out;
+
+  const Folder folder("rara_backtest_stakes_overflow");
+  ASSERT_EQ(RunCli(With(args, {"--report", folder / "report.html"}), input).status, 0);
+  const std::string html = ReadFile(folder / "report.html");
+  for (std::size_t at = 0; (at = html.find("<svg ", at)) != std::string::npos; ++at) {
+    const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+    EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+  }
+  EXPECT_NE(html.find("all bets (bankroll: overflow on day 0)"), std::string::npos);
+}
+
 TEST(BacktestStakes, WrongStakesAreRefusedWithAMessage) {
   const struct {
     std::vector<std::string> args;
