@@ -113,6 +113,19 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
            [](const MarketScoreTally& t) -> const std::vector<double>& { return t.awayTotalBrierSums; });
 }
 
+// Each group's own bankroll, walked through its own bets.
+void AddBankroll(std::vector<Figure>& figures, const KellyStaking& staking) {
+  figures.push_back({{"bankroll", "final"}, false, [staking](const GroupTally& g) {
+                       return std::optional(WalkBankroll(g.stakedBets, staking).final);
+                     }});
+  figures.push_back({{"bankroll", "max_drawdown"}, false, [staking](const GroupTally& g) {
+                       return std::optional(WalkBankroll(g.stakedBets, staking).maxDrawdown);
+                     }});
+  figures.push_back({{"bankroll", "bets"}, true, [staking](const GroupTally& g) {
+                       return Count(WalkBankroll(g.stakedBets, staking).bets);
+                     }});
+}
+
 nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   for (const Figure& figure : figures) {
@@ -138,6 +151,7 @@ std::string Figure::name() const { return fmt::format("{}", fmt::join(path, ".")
 
 std::vector<Figure> BacktestFigures(const BacktestTally& tally) {
   std::vector<Figure> figures = CheckFigures();
+  if (tally.staking()) AddBankroll(figures, *tally.staking());
   if (tally.scoring()) AddMarketFigures(figures, *tally.scoring());
   return figures;
 }

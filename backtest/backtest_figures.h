@@ -28,6 +28,9 @@ struct Figure {
 
 // rows, skipped, matches, x12.brier, x12.log_loss, ah.matches, ah.mae,
 // ah.line_agreement, ah.bets, ah.roi, ou.matches, ou.mae, ou.bets, ou.roi.
+// When the tally stakes by Kelly, then bankroll.final, bankroll.max_drawdown
+// and bankroll.bets: the group's own bankroll walked through its own bets
+// (bankroll.h), from the start it was given.
 // When the tally scored the markets, then under "markets": matches, and for
 // each market asked for that has a score, in this order,
 // match.brier, match.log_loss, match.unpriced, match.rps,

@@ -83,14 +83,29 @@ void KeepBets(std::vector<PlacedBet>& bets, long long row, const MarketCheck& ch
   }
 }
 
+void KeepStakes(std::vector<StakedBet>& bets, int day, const MarketCheck& check) {
+  for (int side = 0; side < 2; ++side) {
+    if (check.betProfit[side]) bets.push_back({day, check.betKelly[side], *check.betProfit[side]});
+  }
+}
+
 }  // namespace
 
-BacktestTally::BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring)
-    : m_groupColumns(std::move(groupColumns)), m_scoring(std::move(scoring)) {}
+BacktestTally::BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring,
+                             std::optional<KellyStaking> staking)
+    : m_groupColumns(std::move(groupColumns)), m_scoring(std::move(scoring)), m_staking(staking) {}
 
 void BacktestTally::add(const MatchEvaluation& match) {
   AddMatch(m_all, match);
-  if (!m_groupColumns.empty()) AddMatch(m_groups[match.key], match);
+  GroupTally* group = m_groupColumns.empty() ? nullptr : &m_groups[match.key];
+  if (group) AddMatch(*group, match);
+  if (m_staking && !match.skipped) {
+    for (GroupTally* tally : {&m_all, group}) {
+      if (!tally) continue;
+      KeepStakes(tally->stakedBets, match.day, match.handicap);
+      KeepStakes(tally->stakedBets, match.day, match.total);
+    }
+  }
   if (match.skipped) {
     ++m_skipReasons[*match.skipped];
     return;
@@ -112,9 +127,12 @@ std::optional<double> MeanOf(double sum, long long count) {
 
 BacktestTally RunBacktest(const std::vector<BacktestInput>& inputs, const MatchModel& model, double edge,
                           const std::vector<std::string>& groupColumns,
-                          const std::optional<MarketScoring>& scoring) {
-  BacktestTally tally(groupColumns, scoring);
+                          const std::optional<MarketScoring>& scoring,
+                          const std::optional<KellyStaking>& staking) {
+  BacktestTally tally(groupColumns, scoring, staking);
   const MarketScoring* scored = scoring ? &*scoring : nullptr;
-  for (const BacktestInput& input : inputs) tally.add(EvaluateMatch(input, model, edge, scored));
+  for (const BacktestInput& input : inputs) {
+    tally.add(EvaluateMatch(input, model, edge, scored, staking.has_value()));
+  }
   return tally;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backtest/bankroll.h"
 #include "backtest/match_evaluation.h"
 
 // The running sums of a backtest, for all matches and per group, and what
@@ -43,6 +44,9 @@ struct GroupTally {
   double brierSum = 0, logLossSum = 0;
   MarketTally handicap, total;
   MarketScoreTally markets;
+  // The value bets as the bankroll takes them, in input order; only when
+  // the tally stakes by Kelly.
+  std::vector<StakedBet> stakedBets;
 };
 
 // Predicted probabilities in ten bins of width 0.1, each with the mean
@@ -64,13 +68,17 @@ struct PlacedBet {
 class BacktestTally {
  public:
   // With `scoring`, every match's grid is expected to have been scored by
-  // it, and the figures list the markets' scores.
-  explicit BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring = {});
+  // it, and the figures list the markets' scores. With `staking`, every
+  // match is expected to carry its bets' Kelly shares and its date, and the
+  // figures list each group's bankroll.
+  explicit BacktestTally(std::vector<std::string> groupColumns, std::optional<MarketScoring> scoring = {},
+                         std::optional<KellyStaking> staking = {});
 
   void add(const MatchEvaluation& match);
 
   const std::vector<std::string>& groupColumns() const { return m_groupColumns; }
   const std::optional<MarketScoring>& scoring() const { return m_scoring; }
+  const std::optional<KellyStaking>& staking() const { return m_staking; }
   const GroupTally& all() const { return m_all; }
   // Ordered by key; empty when there are no group columns.
   const std::map<std::vector<std::string>, GroupTally>& groups() const { return m_groups; }
@@ -92,6 +100,7 @@ class BacktestTally {
  private:
   std::vector<std::string> m_groupColumns;
   std::optional<MarketScoring> m_scoring;
+  std::optional<KellyStaking> m_staking;
   GroupTally m_all;
   std::map<std::vector<std::string>, GroupTally> m_groups;
   std::map<std::string, long long> m_skipReasons;
@@ -103,8 +112,9 @@ class BacktestTally {
 // A mean, or nothing for no cases.
 std::optional<double> MeanOf(double sum, long long count);
 
-// Checks every match of `inputs` with `model`, one after the other, and
-// scores its grid too with `scoring`.
+// Checks every match of `inputs` with `model`, one after the other, scores
+// its grid too with `scoring`, and stakes its bets by `staking`.
 BacktestTally RunBacktest(const std::vector<BacktestInput>& inputs, const MatchModel& model, double edge,
                           const std::vector<std::string>& groupColumns,
-                          const std::optional<MarketScoring>& scoring = {});
+                          const std::optional<MarketScoring>& scoring = {},
+                          const std::optional<KellyStaking>& staking = {});

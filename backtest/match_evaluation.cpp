@@ -7,6 +7,7 @@
 #include "engine/conversion_error.h"
 #include "engine/market/line_shares.h"
 #include "engine/market/market_line.h"
+#include "engine/market/offer_pricing.h"
 
 namespace {
 
@@ -22,10 +23,22 @@ std::optional<SideShares> ModelShares(const MatchPrices& prices, Market market, 
   }
 }
 
+// The Kelly share of one side of a two-way quote on the method's grid: the
+// same settlement as the bet's profit, over every score of the grid.
+double KellyShare(const TwoWayQuote& quote, Market market, int side, const MatchPrices& prices) {
+  Offer offer;
+  offer.market = market == Market::Handicap ? MarketKind::Handicaps : MarketKind::Totals;
+  const OfferSide sides[2][2] = {{OfferSide::Home, OfferSide::Away}, {OfferSide::Over, OfferSide::Under}};
+  offer.side = sides[market == Market::Handicap ? 0 : 1][side];
+  offer.line = quote.line;
+  offer.price = side == 0 ? quote.home : quote.away;
+  return KellyFraction(OfferOutcomes(prices.grid, offer));
+}
+
 // A market whose margin the method cannot take out, or that its grid cannot
 // price, is left out.
 MarketCheck CheckMarket(const TwoWayQuote& quote, Market market, const MatchPrices& prices, const MatchModel& model,
-                        double edge, int homeGoals, int awayGoals) {
+                        double edge, int homeGoals, int awayGoals, bool kelly) {
   MarketCheck check;
   const std::optional<double> marketShare = model.marginFreeShare(quote.home, quote.away);
   const std::optional<SideShares> shares = ModelShares(prices, market, quote.line);
@@ -43,6 +56,7 @@ MarketCheck CheckMarket(const TwoWayQuote& quote, Market market, const MatchPric
     if (!(modelShares[side] > 0) || marketPrices[side] <= (1 / modelShares[side]) * (1 + edge)) continue;
     check.betProfit[side] =
         SettleUnit(market, quote.line, static_cast<Side>(side), marketPrices[side], homeGoals, awayGoals);
+    if (kelly) check.betKelly[side] = KellyShare(quote, market, side, prices);
   }
   return check;
 }
@@ -57,9 +71,10 @@ bool ProperProbabilities(const std::array<double, 3>& probs) {
 }  // namespace
 
 MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge,
-                              const MarketScoring* scoring) {
+                              const MarketScoring* scoring, bool kelly) {
   MatchEvaluation evaluation;
   evaluation.key = input.key;
+  evaluation.day = input.day;
   for (const std::string& odds : input.odds) {
     if (odds.empty()) {
       evaluation.skipped = "no odds";
@@ -84,10 +99,20 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
   const auto [home, away] = *input.goals;
   evaluation.probs = prices->probs;
   evaluation.outcome = OutcomeIndex(home, away);
-  if (quotes.handicap) {
-    evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, *prices, model, edge, home, away);
+  try {
+    if (quotes.handicap) {
+      evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, *prices, model, edge, home, away, kelly);
+    }
+    if (quotes.total) {
+      evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away, kelly);
+    }
+  } catch (const ConversionError&) {
+    // A Kelly share throws on a grid with a cell below 0 or not finite: a
+    // stake from it would be no stake at all. Flat stakes ask for none.
+    if (!kelly) throw;
+    evaluation.skipped = "the method's grid has no Kelly stake";
+    return evaluation;
   }
-  if (quotes.total) evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away);
   if (scoring) evaluation.scores = ScoreMatch(prices->grid, *scoring, home, away);
   return evaluation;
 }

@@ -19,6 +19,7 @@ struct BacktestInput {
   std::array<std::string, 3> odds;    // home, draw, away
   std::optional<std::array<int, 2>> goals;  // home, away; nothing when the row has no result
   std::optional<TwoWayQuote> handicap, total;
+  int day = 0;  // the match's date, days since 1970-01-01, when the stakes follow a bankroll
 };
 
 // What one market says about the method on one match.
@@ -32,10 +33,13 @@ struct MarketCheck {
   bool lineAgrees = false;  // the method's first handicap line is the market's
   // The profit of the one-unit value bet on each side, when there was one.
   std::array<std::optional<double>, 2> betProfit;
+  // Each value bet's Kelly share on the method's grid, when asked for.
+  std::array<double, 2> betKelly{};
 };
 
 struct MatchEvaluation {
   std::vector<std::string> key;
+  int day = 0;  // the input's
   std::optional<std::string> skipped;  // why the row is not a match of the backtest
   std::array<double, 3> probs{};       // home, draw, away
   int outcome = 0;                     // index into probs of what happened
@@ -50,6 +54,7 @@ struct MatchEvaluation {
 //   odds "", "3", "3"                 -> skipped "no odds"
 //   no goals                          -> skipped "no result"
 // With `scoring`, the method's grid is also scored against the final score
-// (see market_scores.h).
+// (see market_scores.h). With `kelly`, each value bet gets its Kelly share:
+// KellyFraction over the ways it settles on the grid, at its price.
 MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge,
-                              const MarketScoring* scoring = nullptr);
+                              const MarketScoring* scoring = nullptr, bool kelly = false);

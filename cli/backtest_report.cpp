@@ -16,6 +16,10 @@ std::vector<ReportSetting> Settings(const ReportContext& context) {
       {"method", MethodDescription(options.model)},
       {"value bets", fmt::format("market price above the fair price \u00D7 {}", 1 + options.edge)},
   };
+  if (options.staking) {
+    settings.push_back({"stakes", fmt::format("Kelly \u00D7 {} of a bankroll of {} at the start",
+                                              options.staking->kellyFraction, options.staking->bankroll)});
+  }
   if (!options.ahColumns.empty()) {
     settings.push_back({"Asian handicap market", fmt::format("{}", fmt::join(options.ahColumns, ", "))});
   }

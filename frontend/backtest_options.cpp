@@ -7,6 +7,7 @@
 
 #include "frontend/market_options.h"
 #include "frontend/model_options.h"
+#include "frontend/offer_options.h"
 #include "frontend/ratings_backtest.h"
 
 namespace {
@@ -68,6 +69,17 @@ std::optional<MarketScoring> ScoringOf(const OptionTexts& texts) {
   return MarketScoring{markets->selection, lines.totals, lines.handicaps, lines.teamTotals};
 }
 
+// --stake kelly and the sizes of its stakes, read as the offers read them;
+// the sizes alone would be sizes of nothing.
+std::optional<KellyStaking> StakingOf(const OptionTexts& texts) {
+  if (texts.choice("--stake") == "kelly") return KellyStakingOf(texts);
+  for (const char* option : {"--kelly-fraction", "--bankroll"}) {
+    if (!texts.has(option)) continue;
+    throw OptionError(fmt::format("{} needs {} kelly", texts.name(option), texts.name("--stake")));
+  }
+  return std::nullopt;
+}
+
 OutputFormat FormatOf(const OptionTexts& texts) {
   const std::string name = texts.given("--format").value_or("text");
   if (name == "json") return OutputFormat::Json;
@@ -90,5 +102,6 @@ BacktestOptions BacktestOptionsOf(const OptionTexts& texts, const std::string& i
   ReadNumbers(texts, options);
   if (!ReadWalkOptions(texts, options)) ReadModel(texts, options);
   options.scoring = ScoringOf(texts);
+  options.staking = StakingOf(texts);
   return options;
 }

@@ -21,6 +21,10 @@ struct BacktestOptions {
   std::string ouLine = "2.5";
   std::vector<std::string> by;  // grouping columns
   double edge = 0.05;
+  // --stake kelly: each value bet staked at its Kelly share of a bankroll
+  // (bankroll.h); nothing stakes one unit each and keeps the figures as
+  // they were.
+  std::optional<KellyStaking> staking;
   OddsFormat oddsFormat = OddsFormat::Decimal;  // how the odds and quote prices are written
   ModelSettings model;
   // --model ratings: the walk forward's ξ per day (ratings_backtest.h); the

@@ -8,6 +8,8 @@
 
 #include "frontend/batch_rows.h"
 #include "frontend/cells.h"
+#include "frontend/printable.h"
+#include "frontend/ratings_results.h"
 
 namespace {
 
@@ -48,6 +50,14 @@ std::variant<BacktestInput, std::string> InputOf(const CsvRecord& record, const 
                                                   OddsFormat format) {
   BacktestInput input;
   input.key = KeyOf(record, layout);
+  if (layout.date) {
+    const std::optional<int> day = DayOfDate(record[*layout.date]);
+    if (!day) {
+      return fmt::format("{}: '{}' is not a date (YYYY-MM-DD)", ColumnName(layout.header, *layout.date),
+                         Printable(record[*layout.date], 40));
+    }
+    input.day = *day;
+  }
   for (int i = 0; i < 3; ++i) {
     try {
       input.odds[i] = DecimalPriceText(record[layout.odds[i]], format);
@@ -102,6 +112,17 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
     if (!found) return std::nullopt;
     *columns = *found;
   }
+  if (options.staking) {
+    layout.date = ColumnNamed(header, "date", problem);
+    if (!problem.empty()) return std::nullopt;
+    if (!layout.date) {
+      problem = fmt::format(
+          "no column 'date', which Kelly stakes need: the bets of a date are staked from the bankroll before it "
+          "(the columns are: {})",
+          ColumnList(header));
+      return std::nullopt;
+    }
+  }
   if (!handicap.empty()) layout.handicap = QuotePositionsOf(header, handicap, options.ouLine);
   if (!total.empty()) layout.total = QuotePositionsOf(header, total, options.ouLine);
   return layout;
@@ -122,7 +143,7 @@ MatchEvaluation EvaluateRecord(const CsvRecord& record, const BacktestLayout& la
     auto input = InputOf(record, layout, options.oddsFormat);
     if (auto* reason = std::get_if<std::string>(&input)) return Skipped(record, layout, std::move(*reason));
     const MarketScoring* scoring = options.scoring ? &*options.scoring : nullptr;
-    return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring);
+    return EvaluateMatch(std::get<BacktestInput>(input), model, options.edge, scoring, options.staking.has_value());
   } catch (const std::exception& error) {
     // Only running out of memory gets here.
     return Skipped(record, layout, error.what());

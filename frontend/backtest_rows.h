@@ -22,13 +22,20 @@ struct BacktestLayout {
   std::size_t width = 0;
   std::vector<std::size_t> odds, goals, by;
   std::optional<QuotePositions> handicap, total;  // the markets' quotes, when named
+  std::optional<std::size_t> date;  // with Kelly stakes: the column 'date'
 };
 
 // The columns the options name (odds, results, the markets' quotes and the
 // grouping columns), each found by name as a batch finds its columns;
-// nothing, with `problem` set, when one is missing or named twice.
+// nothing, with `problem` set, when one is missing or named twice. Kelly
+// stakes need the column 'date' too: a bankroll stakes the bets of one date
+// together, and without dates no one can tell which bets were placed side
+// by side, so the walk would grow the bankroll on winnings not yet paid.
 //   header home,draw,away; results home_goals,away_goals
 //     -> "no column 'home_goals' (the columns are: home, draw, away)"
+//   --stake kelly, no date column
+//     -> "no column 'date', which Kelly stakes need: the bets of a date are staked
+//         from the bankroll before it (the columns are: ...)"
 std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const BacktestOptions& options,
                                          std::string& problem);
 
@@ -36,6 +43,7 @@ std::optional<BacktestLayout> FindLayout(const CsvRecord& header, const Backtest
 // is no match of the backtest; EvaluateRecord's first step. The prices are
 // read in `format`.
 //   goals "x", "1"  -> "column 'home_goals': 'x' is not a number of goals"
+//   date "2019-02-30" -> "column 'date': '2019-02-30' is not a date (YYYY-MM-DD)"
 std::variant<BacktestInput, std::string> InputOfRecord(const CsvRecord& record, const BacktestLayout& layout,
                                                        OddsFormat format);
 

@@ -28,7 +28,7 @@ class BacktestLoop {
 
   BacktestLoop(RowSource& source, const BacktestOptions& options, RowEvaluation evaluate,
                AfterBunch afterBunch = {})
-      : m_tally(options.by, options.scoring),
+      : m_tally(options.by, options.scoring, options.staking),
         m_loop(source, options.jobs, std::move(evaluate),
                [this](const CsvRecord&, MatchEvaluation& match) { m_tally.add(match); }, std::move(afterBunch)) {}
 

@@ -170,6 +170,22 @@ AskedOffer OfferOfText(const std::string& text, OddsFormat format, const std::st
   return asked;
 }
 
+KellyStaking KellyStakingOf(const OptionTexts& texts) {
+  KellyStaking staking;
+  staking.kellyFraction = texts.number("--kelly-fraction");
+  // More than the whole Kelly stake only adds risk for less growth.
+  if (!(staking.kellyFraction > 0 && staking.kellyFraction <= 1)) {
+    texts.refuse("--kelly-fraction", "a number above 0 and at most 1");
+  }
+  staking.bankroll = texts.number("--bankroll");
+  if (!(staking.bankroll > 0)) {
+    Refusal refusal(RefusalCode::NotAbove, texts.text("--bankroll"));
+    refusal.least = 0;
+    texts.refuse("--bankroll", std::move(refusal));
+  }
+  return staking;
+}
+
 std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts) {
   if (!texts.has("--offer")) {
     for (const char* option : {"--kelly-fraction", "--bankroll"}) {
@@ -182,17 +198,9 @@ std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts) {
   for (const std::string& text : texts.all("--offer")) {
     options.offers.push_back(OfferOfText(text, format, texts.name("--offer")));
   }
-  options.kellyFraction = texts.number("--kelly-fraction");
-  // More than the whole Kelly stake only adds risk for less growth.
-  if (!(options.kellyFraction > 0 && options.kellyFraction <= 1)) {
-    texts.refuse("--kelly-fraction", "a number above 0 and at most 1");
-  }
-  options.bankroll = texts.number("--bankroll");
-  if (!(options.bankroll > 0)) {
-    Refusal refusal(RefusalCode::NotAbove, texts.text("--bankroll"));
-    refusal.least = 0;
-    texts.refuse("--bankroll", std::move(refusal));
-  }
+  const KellyStaking staking = KellyStakingOf(texts);
+  options.kellyFraction = staking.kellyFraction;
+  options.bankroll = staking.bankroll;
   return options;
 }
 

@@ -37,11 +37,15 @@ struct OfferOptions {
 //   "match:home:1"        -> "--offer: '1' is not a price above 1"
 AskedOffer OfferOfText(const std::string& text, OddsFormat format, const std::string& option);
 
-// The offers asked for, or nothing without --offer; --kelly-fraction and
-// --bankroll need it.
-//   --kelly-fraction 0.5 without --offer -> "--kelly-fraction needs --offer"
+// --kelly-fraction and --bankroll, read by one rule wherever they are taken
+// (the offers of one match, a backtest's Kelly stakes); throws OptionError:
 //   --bankroll 0                         -> "--bankroll must be a number above 0, not '0'"
 //   --kelly-fraction 2                   -> "--kelly-fraction must be a number above 0 and at most 1, not '2'"
+KellyStaking KellyStakingOf(const OptionTexts& texts);
+
+// The offers asked for, or nothing without --offer; --kelly-fraction and
+// --bankroll need it, and are read by KellyStakingOf.
+//   --kelly-fraction 0.5 without --offer -> "--kelly-fraction needs --offer"
 std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts);
 
 // One offer priced: the engine's figures and the stake they give.

@@ -20,7 +20,7 @@ constexpr std::string_view ModelGroup = "Market model (any of these replaces the
 constexpr std::string_view BacktestGroup = "Backtest";
 constexpr std::string_view RatingsGroup = "Ratings";
 constexpr std::string_view MarketsGroup = "Markets (priced from the run's own score grid)";
-constexpr std::string_view OffersGroup = "Offers (a book's prices held against the run's score grid)";
+constexpr std::string_view OffersGroup = "Offers and Kelly stakes (a book's prices held against the run's score grid)";
 
 // What the shells offer where a row's choices are no list of words, or more
 // than a command takes.
@@ -95,6 +95,10 @@ const OptionRow Rows[] = {
     {"--fit-with", "", "fit_with", K::Names, Backtest, Backtest, "MARKETS",
      "the market model also fits to these quoted markets: ou, ah or ou,ah", BacktestGroup, "", 1, 2,
      "ou, ah or ou,ah", FitMarkets},
+    {"--stake", "", "stake", K::Choice, Backtest, Backtest, "STAKE",
+     "stake each value bet one unit (flat, the default) or its Kelly share of a bankroll (kelly; needs a date "
+     "column)",
+     BacktestGroup, "flat", 0, 0, "flat,kelly"},
     {"--report", "", "", K::Text, Backtest, 0, "FILE.html", "also write an HTML page with the figures and charts",
      BacktestGroup, "", 0, 0, ""},
     {"--until", "", "until", K::Text, Ratings, Ratings, "DATE",
@@ -124,10 +128,10 @@ const OptionRow Rows[] = {
      "price, fair price, edge and Kelly stake of an offer (repeatable): match:home:2.10, totals:over:2.5:1.95, "
      "team_totals:home:over:1.5:2.2; the price in --odds-format",
      OffersGroup, "", 0, 0, ""},
-    {"--kelly-fraction", "", "kelly_fraction", K::NonNegative, OneMatch, OneMatch, "F",
+    {"--kelly-fraction", "", "kelly_fraction", K::NonNegative, OneMatch | Backtest, OneMatch | Backtest, "F",
      "the share of the Kelly stake to bet, above 0 and at most 1 (default 1)", OffersGroup, "1", 0, 0, ""},
-    {"--bankroll", "", "bankroll", K::Number, OneMatch, OneMatch, "B",
-     "the bankroll the stakes are shares of (default 100)", OffersGroup, "100", 0, 0, ""},
+    {"--bankroll", "", "bankroll", K::Number, OneMatch | Backtest, OneMatch | Backtest, "B",
+     "the bankroll the stakes are shares of (default 100; backtest: at the start)", OffersGroup, "100", 0, 0, ""},
 };
 
 std::vector<std::string> Split(std::string_view text, char separator) {

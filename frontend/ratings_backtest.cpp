@@ -64,9 +64,10 @@ std::pair<MatchEvaluation, MatchEvaluation> CheckBoth(const WalkRow& row, const 
   if (!price.expectations) return {SkippedAs(row.input, price.error), SkippedAs(row.input, price.error)};
   const WalkExpectations& goals = *price.expectations;
   const MatchPrices prices = PricesOfExpectations(goals.home, goals.away, goals.rho);
-  MatchEvaluation ratings = EvaluateMatch(row.input, GivenPrices(prices), options.edge, &scoring);
+  const bool kelly = options.staking.has_value();
+  MatchEvaluation ratings = EvaluateMatch(row.input, GivenPrices(prices), options.edge, &scoring, kelly);
   if (ratings.skipped) return {ratings, ratings};
-  MatchEvaluation marketCheck = EvaluateMatch(row.input, market, options.edge, &scoring);
+  MatchEvaluation marketCheck = EvaluateMatch(row.input, market, options.edge, &scoring, kelly);
   if (marketCheck.skipped) return {marketCheck, marketCheck};
   return {std::move(ratings), std::move(marketCheck)};
 }
@@ -221,7 +222,7 @@ WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOpti
   const std::vector<WalkPrice> prices = WalkForward(matches, {*options.walkXi, ScoreModel::DixonColes}, options.jobs);
   const MarketScoring scoring = WalkScoring(options.scoring);
   const std::unique_ptr<MatchModel> market = MarketMethod(options);
-  const BacktestTally empty(options.by, scoring);
+  const BacktestTally empty(options.by, scoring, options.staking);
   WalkTallies tallies{empty, empty, empty, empty, empty, empty};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto [ratings, marketCheck] = CheckBoth(rows[i], prices[i], *market, options, scoring);

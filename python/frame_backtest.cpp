@@ -26,6 +26,7 @@ BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read) {
   }
   read.add(layout.handicap);
   read.add(layout.total);
+  if (layout.date) layout.date = read.add(*layout.date);
   layout.width = read.columns().size();
   return layout;
 }

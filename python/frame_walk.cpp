@@ -22,6 +22,7 @@ WalkLayout Narrowed(WalkLayout layout, ColumnsRead& read) {
   }
   read.add(backtest.handicap);
   read.add(backtest.total);
+  if (backtest.date) backtest.date = read.add(*backtest.date);
   for (std::size_t* column : {&layout.date, &layout.home, &layout.away}) *column = read.add(*column);
   if (layout.league) layout.league = read.add(*layout.league);
   backtest.width = read.columns().size();

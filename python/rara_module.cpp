@@ -136,6 +136,11 @@ results, ah_columns, ou_columns, ou_line, by, edge, fit_with, precision,
     team_total_lines: the options of rara-cli backtest, with underscores for
     dashes; lists of columns as tuples or lists. markets ("all" or names) adds the scores of the method's score
     grid under "markets".
+stake="kelly", kelly_fraction, bankroll: rara-cli backtest's --stake kelly,
+    --kelly-fraction and --bankroll: each value bet staked at its Kelly share
+    of the bankroll before its date (the column date: YYYY-MM-DD texts, or
+    datetimes), and each group's bankroll under "bankroll": {"final",
+    "max_drawdown", "bets"}.
 model="ratings", xi: the walk forward of rara-cli backtest --model ratings
     instead: each match priced from team strengths fitted to the frame's
     earlier results (columns date as YYYY-MM-DD texts, home_team,

@@ -97,6 +97,39 @@ LineChart ProfitChart(const BacktestTally& tally) {
   return chart;
 }
 
+// The bankroll of all bets by days since the first date with a bet: the
+// start drawn at that date, then the bankroll after each date, thinned as
+// the profit is. A bankroll past the largest double ends the line, which
+// says so.
+LineChart BankrollChart(const BacktestTally& tally) {
+  const KellyStaking& staking = *tally.staking();
+  const BankrollPath path = WalkBankroll(tally.all().stakedBets, staking);
+  LineChart chart;
+  chart.title = fmt::format("Bankroll, Kelly stakes \u00D7 {} from {}", staking.kellyFraction, staking.bankroll);
+  chart.y = {"bankroll", staking.bankroll, staking.bankroll};
+  ChartLine line;
+  line.name = fmt::format("all bets ({} staked, largest fall {:.1f}%)", path.bets, 100 * path.maxDrawdown);
+  const int first = path.days.empty() ? 0 : path.days.front().day;
+  chart.x = {"days since the first date with a bet", 0,
+             path.days.empty() ? 1 : std::max(1.0, static_cast<double>(path.days.back().day - first))};
+  if (!path.days.empty()) line.points.push_back({0, staking.bankroll});
+  const std::size_t step = std::max<std::size_t>(1, path.days.size() / ProfitPoints);
+  for (std::size_t i = 0; i < path.days.size(); ++i) {
+    const BankrollDay& day = path.days[i];
+    if (!std::isfinite(day.bankroll)) {
+      line.name = fmt::format("all bets (bankroll: {} on day {})", OverflowText, day.day - first);
+      break;
+    }
+    chart.y.low = std::min(chart.y.low, day.bankroll);
+    chart.y.high = std::max(chart.y.high, day.bankroll);
+    if ((i + 1) % step == 0 || i + 1 == path.days.size()) {
+      line.points.push_back({static_cast<double>(day.day - first), day.bankroll});
+    }
+  }
+  chart.lines.push_back(std::move(line));
+  return chart;
+}
+
 }  // namespace
 
 std::vector<ReportChart> BacktestCharts(const BacktestTally& tally) {
@@ -131,5 +164,11 @@ std::vector<ReportChart> BacktestCharts(const BacktestTally& tally) {
                     "Running profit of the value bets along the file, one unit each; a push returns the stake and a "
                     "quarter line splits it.",
                     LineChartSvg(ProfitChart(tally))});
+  if (tally.staking()) {
+    charts.push_back({"Bankroll",
+                      "The bankroll after each date's value bets, each staked at its Kelly share of the bankroll "
+                      "as it stood before that date; the first point is the start, before the first date's bets.",
+                      LineChartSvg(BankrollChart(tally))});
+  }
   return charts;
 }

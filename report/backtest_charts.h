@@ -14,6 +14,7 @@ struct ReportChart {
 
 // 1X2 calibration, over/under calibration, both teams to score calibration
 // (only when the markets were scored), errors by group, and the
-// cumulative profit of the value bets, in that order. A chart the tally has
+// cumulative profit of the value bets, and with Kelly stakes the bankroll
+// over time, in that order. A chart the tally has
 // nothing for says "no data" (no over/under columns, say, or no value bet).
 std::vector<ReportChart> BacktestCharts(const BacktestTally& tally);

@@ -30,3 +30,11 @@ struct SettlementOutcome {
 //   {0.5, +1}, {0.5, −1}                       -> 0    (no edge)
 //   {0.95, +0.1}, {0.05, −0.5}                 -> 1    (nothing loses the whole stake)
 double KellyFraction(std::span<const SettlementOutcome> outcomes);
+
+// How much is staked on a bet: KellyFraction × kellyFraction × bankroll. A
+// share of the whole Kelly stake (above 0, at most 1) trades growth for a
+// smaller fall; the bankroll is what the stakes are shares of.
+struct KellyStaking {
+  double kellyFraction = 1;
+  double bankroll = 100;
+};

@@ -44,6 +44,10 @@ SAME_AS_CLI = [
      [*MARKET_ARGUMENTS, "--model", "ratings", "--xi", "0.003", "--by", "season"]),
     ({"model": "ratings", "margin": "shin", "markets": ("match", "both_score")},
      ["--model", "ratings", "--margin", "shin", "--markets", "match,both_score"]),
+    # Kelly stakes walk a bankroll per group by the date column.
+    ({**MARKETS, "stake": "kelly", "kelly_fraction": 0.25, "bankroll": 1000, "by": ("season",)},
+     [*MARKET_ARGUMENTS, "--stake", "kelly", "--kelly-fraction", "0.25", "--bankroll", "1000", "--by", "season"]),
+    ({**MARKETS, "stake": "kelly", "model": "ratings"}, [*MARKET_ARGUMENTS, "--stake", "kelly", "--model", "ratings"]),
 ]
 
 
@@ -93,6 +97,13 @@ BAD_OPTIONS = [
      "rho is for the market model; model ratings fits its own"),
     (lambda: rara.backtest(FINISHED, model="ratings"), ValueError,
      "the frame: no column 'date' (the columns are: home, draw, away, home_goals, away_goals)"),
+    (lambda: rara.backtest(FINISHED, kelly_fraction=0.5), ValueError, "kelly_fraction needs stake kelly"),
+    (lambda: rara.backtest(FINISHED, stake="kelly", bankroll=0), ValueError,
+     "bankroll must be a number above 0, not '0'"),
+    (lambda: rara.backtest(FINISHED, stake="all"), ValueError, "stake must be flat or kelly, not 'all'"),
+    (lambda: rara.backtest(FINISHED, stake="kelly"), ValueError,
+     "the frame: no column 'date', which Kelly stakes need: the bets of a date are staked from the bankroll before "
+     "it (the columns are: home, draw, away, home_goals, away_goals)"),
 ]
 
 
@@ -106,6 +117,14 @@ def test_a_tuples_names_are_taken_as_given():
     by_league = rara.backtest(frame, by=["league"])
     assert [{**group, "key": None} for group in figures["groups"]] == \
         [{**group, "key": None} for group in by_league["groups"]]
+
+
+def test_kelly_stakes_take_a_datetime_date_column_as_its_dates(matches_csv):
+    frame = pandas.read_csv(matches_csv).iloc[:1000]
+    options = {**MARKETS, "stake": "kelly", "kelly_fraction": 0.5}
+    as_text = rara.backtest(frame, ODDS_COLUMNS, **options)
+    assert as_text["all"]["skipped"] == 0 and as_text["all"]["bankroll"]["bets"] > 0
+    assert rara.backtest(frame.assign(date=pandas.to_datetime(frame["date"])), ODDS_COLUMNS, **options) == as_text
 
 
 @pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)
