@@ -60,8 +60,8 @@ def convert_frame(df: pandas.DataFrame, columns: Columns = ("home", "draw", "awa
 @_documented_by(_rara.backtest)
 def backtest(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
              **options: Any) -> dict[str, Any]:
-    # Kelly stakes read the date column as the ratings do.
-    if options.get("stake") == "kelly":
+    # The walk forward and Kelly stakes read the date column as the ratings do.
+    if options.get("stake") == "kelly" or options.get("model") == "ratings":
         df = _dates_as_text(df)
     return _rara.backtest(df, columns, jobs=jobs, **options)
 

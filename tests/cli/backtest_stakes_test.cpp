@@ -29,11 +29,6 @@ std::vector<std::string> Args(std::vector<std::string> more) {
   return args;
 }
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
 // The cells of a CSV line or of a line of the text table.
 std::vector<std::string> Cells(const std::string& line, char separator) {
   std::vector<std::string> cells;

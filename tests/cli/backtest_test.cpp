@@ -40,11 +40,6 @@ std::vector<std::string> Args(std::vector<std::string> args) {
 
 nlohmann::json Json(const CliResult& result) { return nlohmann::json::parse(result.out); }
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
 // The cells of a CSV line (split at ",", empty cells kept) or of a line of
 // the text table (split at runs of spaces).
 std::vector<std::string> Cells(const std::string& line, const std::string& separator) {

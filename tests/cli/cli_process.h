@@ -31,6 +31,9 @@ struct CliSetup {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "");
 CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup);
 
+// `args` with `more` after them, for a run's options before its odds.
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more);
+
 // A rara-cli started in the background, for a test that acts while it runs.
 // Its standard input is empty, or a pipe the test writes; its output goes to
 // files.

@@ -9,24 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/test_files.h"
 
 namespace {
 
 using nlohmann::json;
 
 const std::vector<std::string> Odds = {"1.22", "5.35", "12.29"};
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
-std::string Saved(const std::string& name) {
-  std::ifstream file(std::string(RARA_CLI_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 json MarketsOf(const std::vector<std::string>& args) {
   const CliResult result = RunCli(With({"--format", "json"}, args));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/test_files.h"
 
 namespace {
 
@@ -16,22 +17,10 @@ using nlohmann::json;
 
 const std::vector<std::string> Odds = {"1.22", "5.35", "12.29"};
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
-
 json JsonOf(const std::vector<std::string>& args) {
   const CliResult result = RunCli(With({"--format", "json"}, args));
   EXPECT_EQ(result.status, 0) << result.err;
   return json::parse(result.out);
-}
-
-std::string Saved(const std::string& name) {
-  std::ifstream file(std::string(RARA_CLI_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // The grid's mass, which the one-way fair prices are divided by: the sum of
@@ -128,6 +117,28 @@ TEST(Offers, TextAddsABlockAfterTheReportInThePriceFormat) {
   EXPECT_TRUE(added[3].starts_with("  客队进球 大球 0.5         +150        ")) << added[3];
   // Default options leave the text as it was.
   EXPECT_EQ(plain.out.find("报价"), std::string::npos);
+}
+
+// Prices and bankrolls the readers take can still be absurd; their edge and
+// stake then read with an exponent instead of hundreds of digits.
+TEST(Offers, AnAbsurdPriceOrBankrollKeepsItsLineReadable) {
+  const struct {
+    std::vector<std::string> args;
+    std::string edge, stake;
+  } rows[] = {
+      {{"--offer", "match:home:1e308"}, "+7.535e+307", "75.35"},
+      {{"--offer", "match:home:2", "--bankroll", "1e300"}, "+0.5070", "5.07e+299"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[1]);
+    const CliResult result = RunCli(With(row.args, Odds));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    const std::string& offer = lines.back();
+    EXPECT_LT(offer.size(), 120u) << offer;
+    EXPECT_NE(offer.find(" " + row.edge + " "), std::string::npos) << offer;
+    EXPECT_TRUE(offer.ends_with(" " + row.stake)) << offer;
+  }
 }
 
 TEST(Offers, AFailedRunPricesNoOffers) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/test_files.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ const std::vector<std::string> InitialText = {
     "  2           1.7              2/2.5                2.2",
     "  3           2.22              2.5/3                1.68",
 };
-
-std::string Saved(const std::string& name) {
-  std::ifstream file(std::string(RARA_CLI_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 TEST(OneMatch, InitialInputsPrintTheRatesAndTheTenReportLines) {
   const CliResult result = RunCli(InitialOdds);

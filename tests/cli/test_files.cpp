@@ -16,6 +16,8 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+std::string Saved(const std::string& name) { return ReadFile(std::string(RARA_CLI_TEST_DATA) + "/" + name); }
+
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }

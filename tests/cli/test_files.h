@@ -8,6 +8,8 @@
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+// A saved output of tests/cli/data, which the outputs of today are held to.
+std::string Saved(const std::string& name);
 
 // A folder of the test's own, removed with everything in it at the end, so
 // that what a run leaves in it (a temporary file, say) can be listed.

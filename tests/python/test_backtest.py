@@ -119,11 +119,13 @@ def test_a_tuples_names_are_taken_as_given():
         [{**group, "key": None} for group in by_league["groups"]]
 
 
-def test_kelly_stakes_take_a_datetime_date_column_as_its_dates(matches_csv):
+@pytest.mark.parametrize("options", [{**MARKETS, "stake": "kelly", "kelly_fraction": 0.5},
+                                     {"model": "ratings"}], ids=["kelly", "ratings"])
+def test_a_datetime_date_column_is_taken_as_its_dates(matches_csv, options):
     frame = pandas.read_csv(matches_csv).iloc[:1000]
-    options = {**MARKETS, "stake": "kelly", "kelly_fraction": 0.5}
     as_text = rara.backtest(frame, ODDS_COLUMNS, **options)
-    assert as_text["all"]["skipped"] == 0 and as_text["all"]["bankroll"]["bets"] > 0
+    # The walk forward's figures stand under "ratings", beside the market's.
+    assert as_text.get("ratings", as_text)["all"]["matches"] > 900
     assert rara.backtest(frame.assign(date=pandas.to_datetime(frame["date"])), ODDS_COLUMNS, **options) == as_text
 
 
