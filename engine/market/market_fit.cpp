@@ -202,16 +202,21 @@ LsqResult MinimiseFrom(const FitTargets& targets, const Mapping& mapping, StartL
   return MinimiseSquares(residuals, x, valueCount);
 }
 
-// Runs the minimiser from where the 1X2 shares point. A parameter that ends
-// at a bound may have been led there by the start (the squash of ρ flattens
-// towards its ends, so a walk that reaches one seldom comes back): such a
-// fit is made again from a typical league match, and the smaller sum of
-// squares kept; a fit kept inside a fixed ρ's range ends at its edge by
-// design.
+// Runs the minimiser from where the 1X2 shares point. A fit can be led by
+// its start to a parameter's bound (the squash of ρ flattens towards its
+// ends, so a walk that reaches one seldom comes back) or to a poorer local
+// minimum; such a fit is made again from a typical league match, and the
+// smaller sum of squares kept. A poorer minimum shows where the model has
+// as many parameters as the market has independent shares (2 for the 1X2,
+// 1 for each quote) and should match them: there a sum of squares above
+// 1e-10 asks for the second start. A fit kept inside a fixed ρ's range ends
+// at its edge by design.
 FittedModel Minimise(const FitTargets& targets, const Mapping& mapping) {
   const LsqResult near = MinimiseFrom(targets, mapping, StartFromMatch(targets.match));
   const FittedModel model = mapping(near.x);
-  if (!model.atBound.any() || mapping.keepInside) return model;
+  const int quotes = (targets.total ? 1 : 0) + (targets.handicap ? 1 : 0);
+  const bool matchable = (mapping.rhoFree ? 1 : 0) >= quotes;
+  if (mapping.keepInside || !(model.atBound.any() || (matchable && near.cost > 1e-10))) return model;
   const LsqResult typical = MinimiseFrom(targets, mapping, {std::log(1.4), std::log(1.1)});
   return typical.cost < near.cost ? mapping(typical.x) : model;
 }
