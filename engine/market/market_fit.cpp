@@ -1,12 +1,10 @@
 #include "engine/market/market_fit.h"
 
-#include <Eigen/Core>
-#include <unsupported/Eigen/NonLinearOptimization>
-#include <unsupported/Eigen/NumericalDiff>
 #include <algorithm>
 #include <cmath>
 
 #include "engine/market/line_shares.h"
+#include "engine/market/small_least_squares.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ struct Mapping {
   double fixedRho = 0;
   bool keepInside = false;
 
-  FittedModel operator()(const Eigen::VectorXd& x) const {
+  FittedModel operator()(const LsqPoint& x) const {
     FittedModel model = Parameters(x);
     const LogExpectations logs = LogsOf(x);
     model.atBound.home = !(logs.home > LogLow && logs.home < LogHigh) || logs.homeAtCap;
@@ -54,7 +52,7 @@ struct Mapping {
   }
 
   // λ, μ and ρ alone, for the evaluations, which have no use for the bounds.
-  FittedModel Parameters(const Eigen::VectorXd& x) const {
+  FittedModel Parameters(const LsqPoint& x) const {
     const LogExpectations logs = LogsOf(x);
     FittedModel model;
     model.lambda = std::exp(std::clamp(logs.home, LogLow, LogHigh));
@@ -67,7 +65,7 @@ struct Mapping {
     double home, away;
     bool homeAtCap = false, awayAtCap = false;  // within CapEdge of the cap kept inside
   };
-  LogExpectations LogsOf(const Eigen::VectorXd& x) const {
+  LogExpectations LogsOf(const LsqPoint& x) const {
     if (!keepInside) return {x[0], x[1]};
     const double cap = LogCap(fixedRho);
     if (fixedRho < 0) {
@@ -79,7 +77,7 @@ struct Mapping {
     return {(sum + x[1]) / 2, (sum - x[1]) / 2, atCap, atCap};
   }
   // The x of log-expectations `home` and `away`, the inverse of LogsOf.
-  void Place(double home, double away, Eigen::VectorXd& x) const {
+  void Place(double home, double away, LsqPoint& x) const {
     if (!keepInside) {
       x[0] = home;
       x[1] = away;
@@ -107,45 +105,17 @@ struct Mapping {
   static RhoRange Bounded(RhoRange range) { return {std::max(range.low, -1.0), range.high}; }
 };
 
-// The residuals model − market, in the layout Eigen's minimiser expects.
+// The residuals model − market at the minimiser's x.
 struct Residuals {
-  using Scalar = double;
-  using InputType = Eigen::VectorXd;
-  using ValueType = Eigen::VectorXd;
-  using JacobianType = Eigen::MatrixXd;
-  enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
-
   const FitTargets* targets = nullptr;
   std::array<double, 7> market{};  // the targets' shares, in the order of ModelShares
   Mapping mapping;
-  int inputCount = 0, valueCount = 0;
 
-  int inputs() const { return inputCount; }
-  int values() const { return valueCount; }
-
-  int operator()(const Eigen::VectorXd& x, Eigen::VectorXd& residuals) const {
-    // The numerical derivative starts by asking again for the point the
-    // minimiser has just evaluated and accepted; that answer is kept.
-    if (last.held && std::equal(x.begin(), x.end(), last.x.begin())) {
-      std::copy_n(last.residuals.begin(), valueCount, residuals.begin());
-      return 0;
-    }
+  void operator()(const LsqPoint& x, LsqValues& residuals) const {
     const FittedModel model = mapping.Parameters(x);
     const ModelShares shares = SharesOf(ColumnGrid(model.lambda, model.mu, model.rho), *targets);
     for (int i = 0; i < shares.count; ++i) residuals[i] = shares.values[i] - market[i];
-    std::copy(x.begin(), x.end(), last.x.begin());
-    std::copy_n(residuals.begin(), valueCount, last.residuals.begin());
-    last.held = true;
-    return 0;
   }
-
-  // The last point evaluated and its residuals, once there is one.
-  struct Evaluation {
-    std::array<double, 3> x{};
-    std::array<double, 7> residuals{};
-    bool held = false;
-  };
-  mutable Evaluation last;
 
   static std::array<double, 7> MarketShares(const FitTargets& targets) {
     std::array<double, 7> values{targets.match[0], targets.match[1], targets.match[2]};
@@ -200,27 +170,55 @@ bool InsideRhoRange(const FittedModel& model) {
   return model.rho >= range.low && model.rho <= range.high;
 }
 
-// Runs the minimiser from a typical league match.
+// The log-expectations the 1X2 shares alone imply, roughly: a quadratic in
+// a = ln(home / away) and d = ln(draw), fitted by least squares to the
+// Dixon–Coles fits (ρ −0.09) of the match data's rows, where it comes
+// within 1 % of the fitted expectation on average and 7 % for 99 rows in
+// 100. A start this close spares the minimiser a step or two; far outside
+// the data's range the quadratic is only a start, kept to a plausible one.
+struct StartLogs {
+  double home, away;
+};
+StartLogs StartFromMatch(const std::array<double, 3>& match) {
+  const double a = std::log(match[0] / match[2]), d = std::log(match[1]);
+  if (!std::isfinite(a) || !std::isfinite(d)) return {std::log(1.4), std::log(1.1)};
+  const auto quadratic = [a, d](const std::array<double, 6>& c) {
+    return c[0] + d * (c[1] + d * c[2]) + a * (c[3] + d * c[4] + a * c[5]);
+  };
+  const double home = quadratic({-1.7785127771011591, -1.7393311731613539, -0.092807686305133114,
+                                 0.32973570647035066, 0.029421886937365249, -0.15018155594341584});
+  const double away = quadratic({-1.9026901606186879, -1.823964738511779, -0.077578073199678244,
+                                 -0.38454681324924878, -0.064065085065060576, -0.16976980133364666});
+  return {std::clamp(home, -3.0, 2.0), std::clamp(away, -3.0, 2.0)};
+}
+
+// Runs the minimiser from `start`, ρ (when free) from 0.
+LsqResult MinimiseFrom(const FitTargets& targets, const Mapping& mapping, StartLogs start) {
+  const Residuals residuals{&targets, Residuals::MarketShares(targets), mapping};
+  const int valueCount = 3 + (targets.total ? 2 : 0) + (targets.handicap ? 2 : 0);
+  LsqPoint x(mapping.rhoFree ? 3 : 2);
+  mapping.Place(start.home, start.away, x);
+  if (mapping.rhoFree) x[2] = Mapping::Unsquash(0, Mapping{false, mapping.fixedRho}(x));
+  return MinimiseSquares(residuals, x, valueCount);
+}
+
+// Runs the minimiser from where the 1X2 shares point. A fit can be led by
+// its start to a parameter's bound (the squash of ρ flattens towards its
+// ends, so a walk that reaches one seldom comes back) or to a poorer local
+// minimum; such a fit is made again from a typical league match, and the
+// smaller sum of squares kept. A poorer minimum shows where the model has
+// as many parameters as the market has independent shares (2 for the 1X2,
+// 1 for each quote) and should match them: there a sum of squares above
+// 1e-10 asks for the second start. A fit kept inside a fixed ρ's range ends
+// at its edge by design.
 FittedModel Minimise(const FitTargets& targets, const Mapping& mapping) {
-  Eigen::NumericalDiff<Residuals> residuals;
-  residuals.targets = &targets;
-  residuals.market = Residuals::MarketShares(targets);
-  residuals.mapping = mapping;
-  residuals.inputCount = mapping.rhoFree ? 3 : 2;
-  residuals.valueCount = 3 + (targets.total ? 2 : 0) + (targets.handicap ? 2 : 0);
-
-  // A start near the typical league match; the minimiser walks from there in
-  // a handful of steps.
-  Eigen::VectorXd x(residuals.inputCount);
-  mapping.Place(std::log(1.4), std::log(1.1), x);
-  if (mapping.rhoFree) x[2] = Mapping::Unsquash(mapping.fixedRho, Mapping{false, mapping.fixedRho}(x));
-
-  // Eigen's default tolerances (√ε, relative) stop the steps once they move
-  // the expectations by about 1e-8 of themselves, far finer than any price
-  // shows; tighter ones cost a few more evaluations for nothing visible.
-  Eigen::LevenbergMarquardt<Eigen::NumericalDiff<Residuals>> minimiser(residuals);
-  minimiser.minimize(x);
-  return residuals.mapping(x);
+  const LsqResult near = MinimiseFrom(targets, mapping, StartFromMatch(targets.match));
+  const FittedModel model = mapping(near.x);
+  const int quotes = (targets.total ? 1 : 0) + (targets.handicap ? 1 : 0);
+  const bool matchable = (mapping.rhoFree ? 1 : 0) >= quotes;
+  if (mapping.keepInside || !(model.atBound.any() || (matchable && near.cost > 1e-10))) return model;
+  const LsqResult typical = MinimiseFrom(targets, mapping, {std::log(1.4), std::log(1.1)});
+  return typical.cost < near.cost ? mapping(typical.x) : model;
 }
 
 }  // namespace

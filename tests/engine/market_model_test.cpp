@@ -45,6 +45,9 @@ TEST(FitMarketModel, FindsTheExpectationsAndRhoTheSharesWereMadeFrom) {
       {"Dixon–Coles, ρ fitted to a quarter total", 1.2, 0.95, 0.05, true, 2.25, {}},
       {"Dixon–Coles, ρ fitted to the handicap", 2.0, 0.8, -0.08, true, {}, -0.75},
       {"Dixon–Coles, ρ fitted to both", 1.7, 0.9, -0.2, true, 3, -1},
+      // From where the 1X2 alone points, the walk first heads for ρ's lower
+      // end, −1/λ, and stays there.
+      {"Dixon–Coles, a big favourite with ρ above 0", 3.2, 0.7, 0.136, true, 2.5, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
