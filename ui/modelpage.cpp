@@ -46,11 +46,13 @@ QComboBox* sideBox(const char* name, const QStringList& sides, QWidget* parent) 
 
 // A fixed-pitch font, so that the digits, signs and blanks of the blocks'
 // columns line up. Noto Sans Mono CJK also sets a Chinese character two
-// Latin ones wide, as the text output's padding counts it; WenQuanYi Micro
-// Hei Mono, the next choice, sets it about 1.7 wide.
+// Latin ones wide, as the text output's padding counts it, so it comes
+// first where it is installed; WenQuanYi Micro Hei Mono, which the package
+// installs, sets it about 1.7 wide, leaving a line with more Chinese a
+// little short.
 QFont fixedFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setFamilies({"WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC", font.family()});
+  font.setFamilies({"Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", font.family()});
   font.setStyleHint(QFont::Monospace);
   return font;
 }
