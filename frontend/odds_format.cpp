@@ -140,7 +140,13 @@ std::string NearestText(const Rational& x) {
   return std::string(buffer.data(), result.ptr);
 }
 
-std::string ExactText(const Rational& x) { return TerminatingText(x).value_or(NearestText(x)); }
+// The nearest 80-bit value is looked for only where the exact one does not
+// terminate: a terminating value beyond the 80-bit range (1 / 2E-4944) still
+// has its exact text.
+std::string ExactText(const Rational& x) {
+  if (std::optional<std::string> exact = TerminatingText(x)) return *std::move(exact);
+  return NearestText(x);
+}
 
 // x rounded to `significant` digits, halves away from zero, in fixed form.
 std::string RoundedText(const Rational& x, int significant) {
@@ -185,6 +191,17 @@ std::string_view ExampleOf(OddsFormat format) {
 
 [[noreturn]] void RefuseForm(std::string_view text, OddsFormat format) {
   Refuse(text, format, fmt::format(" such as {}", ExampleOf(format)));
+}
+
+// The exact text of the value a price `text` in `format` stands for. A value
+// that does not terminate and lies beyond the 80-bit range (-3E-4944 in
+// Malay is a decimal price of about 3.3E4943) has no nearest value to write.
+std::string ExactTextOf(const Rational& x, std::string_view text, OddsFormat format) {
+  try {
+    return ExactText(x);
+  } catch (const ConversionError&) {
+    Refuse(text, format, " of a size rara can write");
+  }
 }
 
 bool IsEvens(std::string_view text) {
@@ -275,12 +292,12 @@ std::string DecimalPriceText(std::string_view text, OddsFormat format) {
   // An empty cell is a missing price in every format, for its reader to
   // judge as it judges a missing decimal one.
   if (format == OddsFormat::Decimal || text.empty()) return std::string(text);
-  return ExactText(DecimalOf(text, format));
+  return ExactTextOf(DecimalOf(text, format), text, format);
 }
 
 std::string PriceTextIn(std::string_view text, OddsFormat from, OddsFormat to) {
   const Rational value = ValueIn(DecimalOf(text, from), to);
-  return to == OddsFormat::Fractional ? FractionText(value) : ExactText(value);
+  return to == OddsFormat::Fractional ? FractionText(value) : ExactTextOf(value, text, from);
 }
 
 std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to) {

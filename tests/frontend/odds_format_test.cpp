@@ -207,6 +207,16 @@ TEST(OddsFormat, HostileNumbersAreRefusedOrConverted) {
                              F::HongKong),
             "1.95");
   EXPECT_EQ(DecimalPriceText("1e3", F::HongKong), "1001");
+  // Beyond the 80-bit range: a value that terminates keeps its exact text,
+  // one that does not is refused (it has no nearest value to write).
+  EXPECT_EQ(PriceTextIn("2E-4944", F::Malay, F::Indonesian), "-5" + std::string(4943, '0'));
+  EXPECT_THROW(PriceTextIn("3E-4944", F::Malay, F::Indonesian), CellRefusal);
+  EXPECT_THROW(DecimalPriceText("-3E-4944", F::Malay), CellRefusal);
+  try {
+    DecimalPriceText("-3E-4944", F::Malay);
+  } catch (const CellRefusal& refusal) {
+    EXPECT_STREQ(refusal.what(), "'-3E-4944' is not a Malay price of a size rara can write");
+  }
 }
 
 TEST(OddsFormat, WordsNameTheFormatsInOrder) {
