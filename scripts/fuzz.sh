@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-7}
 parallel=${2:-1}
 dir=${3:-build-fuzz}
-targets=(strict_float float_text run_conversion csv_reader)
+targets=(strict_float float_text run_conversion csv_reader odds_format)
 # The longest input each target reads; longer ones it skips unread.
-declare -A max_len=([strict_float]=512 [float_text]=16 [run_conversion]=256 [csv_reader]=4096)
+declare -A max_len=([strict_float]=512 [float_text]=16 [run_conversion]=256 [csv_reader]=4096
+                   [odds_format]=65)
 
 # Through ccache when it is there, as scripts/build.sh compiles.
 launcher=()
