@@ -55,6 +55,11 @@ TEST(Offers, JsonAddsTheOffersAfterTheMarketsOfAnUnchangedRun) {
   EXPECT_EQ(listed[0]["side"], "away");
   EXPECT_TRUE(listed[0]["line"].is_null());
   EXPECT_EQ(listed[1]["line"], 2.5);
+
+  // The handicap "-0" is the line 0, written without the sign of -0.0.
+  const json zero = JsonOf(With({"--offer", "handicaps:home:-0:1.9"}, Odds))["offers"][0];
+  EXPECT_EQ(zero["line"], 0);
+  EXPECT_FALSE(std::signbit(zero["line"].get<double>()));
 }
 
 // Against the markets of the same run: a line's fair price is the market's
