@@ -48,7 +48,9 @@ double LineOfText(std::string_view text, Market market) {
   if (market == Market::Handicap && !(*line >= -GoalLimit && *line <= GoalLimit)) {
     Refuse(RefusalCode::HandicapOutOfRange, text, GoalLimit);
   }
-  return *line;
+  // "-0" is the line 0: as -0.0 it would keep its sign in JSON and Python,
+  // where a reader that groups lines by value would see a line apart.
+  return *line == 0 ? 0.0 : *line;
 }
 
 double QuoteLineOfText(std::string_view text, Market market) {

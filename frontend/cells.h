@@ -44,7 +44,7 @@ double PriceOfText(std::string_view text, OddsFormat format);
 // report writes it ("-0.5/1" is -0.75): a handicap (the home team's, from
 // -15 to 15) or a total (above 0 and below 30, the most goals a score of
 // the grid has).
-//   Total "2.25" -> 2.25   Total "2/2.5" -> 2.25   Handicap "-0.5/1" -> -0.75
+//   Total "2.25" -> 2.25   Total "2/2.5" -> 2.25   Handicap "-0.5/1" -> -0.75   Handicap "-0" -> 0 (not -0.0)
 //   Total "2.3" "-1" "99" "nan" -> CellRefusal
 double LineOfText(std::string_view text, Market market);
 

@@ -10,16 +10,12 @@ void WriteSide(ValueWriter& out, std::string_view name, const SidePrice& side) {
   out.field("price", side.price);
 }
 
-// "-0" reads as -0.0; JSON would keep the sign, and a reader that groups by
-// value would see a line that is not 0.
-double WithoutSignOfZero(double value) { return value == 0 ? 0.0 : value; }
-
 void WriteLines(ValueWriter& out, const std::vector<LinePrice>& rows, const LineMarket& sides) {
   const auto lines = out.array();
   for (const LinePrice& row : rows) {
     const auto line = out.object();
     out.field("line", LineLabel(row.value));
-    out.field("value", WithoutSignOfZero(row.value));
+    out.field("value", row.value);
     {
       const auto first = out.object(sides.firstKey);
       out.field("price", row.first);

@@ -130,9 +130,6 @@ void ReadLineSide(const OfferReader& reader, const std::vector<std::string>& par
   asked.side = offer.market == MarketKind::TeamTotals ? parts[1] + ":" + parts[2] : parts[1];
   const Market lineMarket = offer.market == MarketKind::Handicaps ? Market::Handicap : Market::Total;
   offer.line = reader.cell([&] { return LineOfText(parts[at + 1], lineMarket); });
-  // "-0" reads as -0.0, which JSON and Python would keep as a line apart
-  // from 0.
-  if (offer.line == 0) offer.line = 0;
   // One team's goals stop at the grid's most, so a line beyond it never wins over.
   if (offer.market == MarketKind::TeamTotals && offer.line >= GoalLimit) {
     reader.refuse(fmt::format("a team's goal line must be below {}, not '{}'", GoalLimit, parts[at + 1]));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -93,6 +94,8 @@ TEST(Cells, AHandicapIsTheHomeTeamsQuarterLine) {
   };
   ExpectRows(std::begin(rows), std::end(rows),
              [](std::string_view text) { return LineOfText(text, Market::Handicap); });
+  // "-0" is 0 itself, which every output then writes without a sign.
+  EXPECT_FALSE(std::signbit(LineOfText("-0", Market::Handicap)));
 }
 
 TEST(Cells, GoalsAreAWholeNumberInAnyForm) {
