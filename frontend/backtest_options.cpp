@@ -73,10 +73,7 @@ std::optional<MarketScoring> ScoringOf(const OptionTexts& texts) {
 // the sizes alone would be sizes of nothing.
 std::optional<KellyStaking> StakingOf(const OptionTexts& texts) {
   if (texts.choice("--stake") == "kelly") return KellyStakingOf(texts);
-  for (const char* option : {"--kelly-fraction", "--bankroll"}) {
-    if (!texts.has(option)) continue;
-    throw OptionError(fmt::format("{} needs {} kelly", texts.name(option), texts.name("--stake")));
-  }
+  RefuseStakeSizesWithout(texts, fmt::format("{} kelly", texts.name("--stake")));
   return std::nullopt;
 }
 

@@ -137,7 +137,7 @@ void WriteMatch(ValueWriter& out, const MatchRun& run, bool withFit) {
   }
   if (run.offers) {
     out.key("offers");
-    WriteJson(out, OffersJson(*run.offers));
+    WriteOffers(out, *run.offers);
   }
   out.field("error", run.error);
 }

@@ -186,11 +186,15 @@ KellyStaking KellyStakingOf(const OptionTexts& texts) {
   return staking;
 }
 
+void RefuseStakeSizesWithout(const OptionTexts& texts, const std::string& wanted) {
+  for (const char* option : {"--kelly-fraction", "--bankroll"}) {
+    if (texts.has(option)) texts.refuse(option, NeedsRefusal(wanted));
+  }
+}
+
 std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts) {
   if (!texts.has("--offer")) {
-    for (const char* option : {"--kelly-fraction", "--bankroll"}) {
-      if (texts.has(option)) throw OptionError(fmt::format("{} needs {}", texts.name(option), texts.name("--offer")));
-    }
+    RefuseStakeSizesWithout(texts, texts.name("--offer"));
     return std::nullopt;
   }
   OfferOptions options;
@@ -198,9 +202,7 @@ std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts) {
   for (const std::string& text : texts.all("--offer")) {
     options.offers.push_back(OfferOfText(text, format, texts.name("--offer")));
   }
-  const KellyStaking staking = KellyStakingOf(texts);
-  options.kellyFraction = staking.kellyFraction;
-  options.bankroll = staking.bankroll;
+  options.staking = KellyStakingOf(texts);
   return options;
 }
 
@@ -211,7 +213,7 @@ MatchOffers OffersOfRun(const ConversionReport& report, const OfferOptions& aske
   offers.prices.emplace();
   for (const AskedOffer& offer : asked.offers) {
     PricedOffer priced{PriceOffer(*grid, offer.offer), 0};
-    priced.stake = priced.price.kelly * asked.kellyFraction * asked.bankroll;
+    priced.stake = priced.price.kelly * asked.staking.kellyFraction * asked.staking.bankroll;
     offers.prices->push_back(priced);
   }
   return offers;

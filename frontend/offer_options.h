@@ -23,7 +23,7 @@ struct AskedOffer {
 
 struct OfferOptions {
   std::vector<AskedOffer> offers;
-  double kellyFraction = 1, bankroll = 100;
+  KellyStaking staking;
 };
 
 // One offer's text read by its market's shape, the price in `format`;
@@ -42,6 +42,11 @@ AskedOffer OfferOfText(const std::string& text, OddsFormat format, const std::st
 //   --bankroll 0                         -> "--bankroll must be a number above 0, not '0'"
 //   --kelly-fraction 2                   -> "--kelly-fraction must be a number above 0 and at most 1, not '2'"
 KellyStaking KellyStakingOf(const OptionTexts& texts);
+
+// Refuses --kelly-fraction and --bankroll where nothing is staked: they
+// need `wanted` (--offer for one match, --stake kelly for a backtest).
+//   --kelly-fraction 0.5, wanted "--offer" -> "--kelly-fraction needs --offer"
+void RefuseStakeSizesWithout(const OptionTexts& texts, const std::string& wanted);
 
 // The offers asked for, or nothing without --offer; --kelly-fraction and
 // --bankroll need it, and are read by KellyStakingOf.

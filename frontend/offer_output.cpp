@@ -8,20 +8,18 @@
 #include "frontend/market_sides.h"
 #include "frontend/market_text.h"
 
-using nlohmann::ordered_json;
-
 namespace {
 
-ordered_json OfferJson(const AskedOffer& asked, const PricedOffer& priced) {
-  const OfferPrice& price = priced.price;
-  return {{"market", MarketKindName(asked.offer.market)},
-          {"side", asked.side},
-          {"line", asked.line ? ordered_json(*asked.line) : ordered_json()},
-          {"price", asked.offer.price},
-          {"fair_price", price.fairPrice ? ordered_json(*price.fairPrice) : ordered_json()},
-          {"edge", price.edge},
-          {"kelly", price.kelly},
-          {"stake", priced.stake}};
+void WriteOffer(ValueWriter& out, const AskedOffer& asked, const PricedOffer& priced) {
+  const auto object = out.object();
+  out.field("market", MarketKindName(asked.offer.market));
+  out.field("side", asked.side);
+  out.field("line", asked.line);
+  out.field("price", asked.offer.price);
+  out.field("fair_price", priced.price.fairPrice);
+  out.field("edge", priced.price.edge);
+  out.field("kelly", priced.price.kelly);
+  out.field("stake", priced.stake);
 }
 
 std::string_view LineSideName(const Offer& offer) {
@@ -67,13 +65,12 @@ std::string Shown(const std::optional<double>& price, OddsFormat prices) {
 
 }  // namespace
 
-ordered_json OffersJson(const MatchOffers& offers) {
-  if (!offers.prices) return nullptr;
-  ordered_json json = ordered_json::array();
+void WriteOffers(ValueWriter& out, const MatchOffers& offers) {
+  if (!offers.prices) return out.null();
+  const auto array = out.array();
   for (std::size_t i = 0; i < offers.asked.offers.size(); ++i) {
-    json.push_back(OfferJson(offers.asked.offers[i], (*offers.prices)[i]));
+    WriteOffer(out, offers.asked.offers[i], (*offers.prices)[i]);
   }
-  return json;
 }
 
 void WriteOffersText(const MatchOffers& offers, std::ostream& out, OddsFormat prices) {

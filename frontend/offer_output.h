@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <ostream>
 
 #include "frontend/odds_format.h"
 #include "frontend/offer_options.h"
+#include "frontend/value_writer.h"
 
 // The offers of one match, for machines and for people. Both print nothing
 // of a failed run's offers but that they are missing (JSON null).
@@ -14,7 +13,7 @@
 // "stake"}] in the order given: decimal prices, "line" null where the market
 // has none, "fair_price" null for a side that wins on no score.
 //   match:home:2.1 -> {"market": "match", "side": "home", "line": null, "price": 2.1, ...}
-nlohmann::ordered_json OffersJson(const MatchOffers& offers);
+void WriteOffers(ValueWriter& out, const MatchOffers& offers);
 
 // A block under the report's heading 报价: one row per offer with its name
 // in Chinese (胜平负 主胜, 大小球 大球 2.5, 主队进球 大球 1.5), the price and
