@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/conversion_report.h"
-#include "frontend/batch_output.h"
-#include "frontend/batch_rows.h"
-#include "frontend/csv_reader.h"
+#include "frontend/batch/batch_output.h"
+#include "frontend/batch/batch_rows.h"
+#include "frontend/common/csv_reader.h"
 
 // What the batch does for each row, split where the engine begins: the
 // reading of a CSV line, the whole work of a worker (cells, run, result line)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/market/markets.h"
-#include "frontend/ratings_pricing.h"
+#include "frontend/ratings/ratings_pricing.h"
 
 namespace {
 

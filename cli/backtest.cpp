@@ -19,12 +19,12 @@
 #include "cli/progress.h"
 #include "cli/record_reading.h"
 #include "cli/walk_backtest.h"
-#include "frontend/backtest_output.h"
-#include "frontend/backtest_rows.h"
-#include "frontend/backtest_run.h"
-#include "frontend/csv_reader.h"
-#include "frontend/printable.h"
-#include "frontend/row_failures.h"
+#include "frontend/backtest/backtest_output.h"
+#include "frontend/backtest/backtest_rows.h"
+#include "frontend/backtest/backtest_run.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/common/printable.h"
+#include "frontend/common/row_failures.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ ExitStatus Backtest(const BacktestOptions& options, const Interruption& interrup
   std::optional<OutputFile> report;
   if (!options.report.empty()) report.emplace(options.report, interruption);
   const std::string inputName = options.input == "-" ? "standard input" : options.input;
-  if (options.walkXi) return WalkBacktest(options, in.get(), inputName, output, interruption);
+  if (options.walk) return WalkBacktest(options, in.get(), inputName, output, interruption);
   const RunWatch watch{&interruption, true, output.descriptor()};
   const CheckedInput checked = ReadAndCheck(options, in.get(), inputName, std::cerr, watch);
   if (!checked.tally) return checked.status;

@@ -7,7 +7,7 @@
 
 #include "backtest/backtest_tally.h"
 #include "cli/exit_status.h"
-#include "frontend/backtest_options.h"
+#include "frontend/backtest/backtest_options.h"
 
 // The whole subcommand from the arguments after "backtest": options, files,
 // messages and exit status (0 every row checked, 1 some skipped, 2 usage or

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "frontend/backtest_output.h"
+#include "frontend/backtest/backtest_output.h"
 #include "report/report_page.h"
 
 namespace {

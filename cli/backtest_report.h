@@ -3,7 +3,7 @@
 #include <string>
 
 #include "backtest/backtest_tally.h"
-#include "frontend/backtest_options.h"
+#include "frontend/backtest/backtest_options.h"
 
 // What `rara-cli backtest --report` puts on the page besides the figures:
 // the input and the options, in words. The page itself is report/'s.

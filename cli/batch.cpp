@@ -11,10 +11,10 @@
 #include "cli/output_file.h"
 #include "cli/progress.h"
 #include "cli/record_reading.h"
-#include "frontend/batch_output.h"
-#include "frontend/batch_run.h"
-#include "frontend/csv_reader.h"
-#include "frontend/row_failures.h"
+#include "frontend/batch/batch_output.h"
+#include "frontend/batch/batch_run.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/common/row_failures.h"
 
 namespace {
 

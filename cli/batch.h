@@ -7,7 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/interruption.h"
 #include "cli/output_file.h"
-#include "frontend/match_options.h"
+#include "frontend/match/match_options.h"
 
 // Converts every data row of a CSV stream and writes one line per row, in
 // input order, as CSV or JSON Lines. Rows are converted on `options.jobs`

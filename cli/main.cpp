@@ -19,10 +19,10 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/ratings_command.h"
-#include "frontend/json_output.h"
-#include "frontend/match_run.h"
-#include "frontend/printable.h"
-#include "frontend/text_output.h"
+#include "frontend/match/json_output.h"
+#include "frontend/match/match_run.h"
+#include "frontend/common/printable.h"
+#include "frontend/match/text_output.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "cli/command_end.h"
 #include "cli/table_options.h"
-#include "frontend/cells.h"
-#include "frontend/option_table.h"
-#include "frontend/printable.h"
+#include "frontend/common/cells.h"
+#include "frontend/common/option_table.h"
+#include "frontend/common/printable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "frontend/odds_format.h"
+#include "frontend/common/odds_format.h"
 
 // rara-cli odds: one price in every format, for a person comparing books.
 //   rara-cli odds 1.8                        -> every format of 1.8 and 0.555556

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "frontend/backtest_options.h"
-#include "frontend/match_options.h"
-#include "frontend/ratings_options.h"
+#include "frontend/backtest/backtest_options.h"
+#include "frontend/match/match_options.h"
+#include "frontend/ratings/ratings_options.h"
 
-// rara-cli's command line: the options of the table (frontend/option_table.h)
+// rara-cli's command line: the options of the table (frontend/common/option_table.h)
 // that each command takes, read with CLI11 and checked into the options
 // records of the application layer.
 

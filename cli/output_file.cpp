@@ -12,7 +12,7 @@
 #include <optional>
 #include <system_error>
 
-#include "frontend/printable.h"
+#include "frontend/common/printable.h"
 
 namespace {
 

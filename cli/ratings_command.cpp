@@ -12,10 +12,10 @@
 #include "cli/input_file.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
-#include "frontend/csv_reader.h"
-#include "frontend/printable.h"
-#include "frontend/ratings_fixtures.h"
-#include "frontend/ratings_output.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/common/printable.h"
+#include "frontend/ratings/ratings_fixtures.h"
+#include "frontend/ratings/ratings_output.h"
 
 namespace {
 

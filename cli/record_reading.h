@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/interruption.h"
-#include "frontend/csv_reader.h"
-#include "frontend/row_loop.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/common/row_loop.h"
 
 // Reading the rows of a batch or a backtest in bunches for the row
 // pipeline, with the checks both make between rows.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/option_table.h"
+#include "frontend/common/option_table.h"
 
 namespace CLI {
 class App;

@@ -9,9 +9,9 @@
 #include <fmt/ostream.h>
 
 #include "cli/record_reading.h"
-#include "frontend/csv_reader.h"
-#include "frontend/printable.h"
-#include "frontend/ratings_backtest.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/common/printable.h"
+#include "frontend/backtest/ratings_backtest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/float_faults.h"
-#include "engine/market.h"
+#include "engine/line_market.h"
 
 // Candidate Asian lines around the fitted expectations. Each market has two
 // whole base lines next to the expected goal difference (handicap) or total

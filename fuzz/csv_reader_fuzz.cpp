@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/csv_reader.h"
+#include "frontend/common/csv_reader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

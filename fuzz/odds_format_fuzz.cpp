@@ -12,8 +12,8 @@
 
 #include "engine/conversion_error.h"
 #include "engine/number_text.h"
-#include "frontend/cells.h"
-#include "frontend/odds_format.h"
+#include "frontend/common/cells.h"
+#include "frontend/common/odds_format.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/command_table.h"
-#include "frontend/option_table.h"
+#include "frontend/common/command_table.h"
+#include "frontend/common/option_table.h"
 
 // The option and command tables that rara-cli's manual page and its shell
 // completions are written from: the program's own, or a test's.

@@ -6,8 +6,8 @@
 
 #include "backtest/backtest_figures.h"
 #include "backtest/backtest_tally.h"
-#include "frontend/backtest_rows.h"
-#include "frontend/backtest_run.h"
+#include "frontend/backtest/backtest_rows.h"
+#include "frontend/backtest/backtest_run.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/frame_walk.h"
@@ -43,7 +43,7 @@ BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const Ba
 
 py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   RequireDataFrame(frame, "backtest");
-  if (options.walkXi) return WalkFrame(frame, options);
+  if (options.walk) return WalkFrame(frame, options);
   std::string problem;
   const auto found = FindLayout(FrameHeader(frame), options, problem);
   if (!found) throw py::value_error(fmt::format("the frame: {}", problem));

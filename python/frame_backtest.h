@@ -2,7 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/backtest_options.h"
+#include "frontend/backtest/backtest_options.h"
 
 // rara.backtest: the figures rara-cli backtest --format json prints for the
 // frame's rows, as a dict. The rows are read as convert_frame reads them

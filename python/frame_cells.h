@@ -7,9 +7,9 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/csv_reader.h"
-#include "frontend/model_rows.h"
-#include "frontend/row_loop.h"
+#include "frontend/common/csv_reader.h"
+#include "frontend/batch/model_rows.h"
+#include "frontend/common/row_loop.h"
 
 // The cells of a pandas DataFrame as rara-cli would read them from a CSV
 // file holding the frame: a text as it stands, a number as NumberText writes

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/batch_output.h"
-#include "frontend/batch_run.h"
-#include "frontend/market_columns.h"
+#include "frontend/batch/batch_output.h"
+#include "frontend/batch/batch_run.h"
+#include "frontend/batch/market_columns.h"
 #include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/frame_markets.h"

@@ -2,7 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/match_options.h"
+#include "frontend/match/match_options.h"
 
 // rara.convert_frame: every row of a pandas DataFrame converted as rara-cli
 // --batch converts the rows of a CSV file. The odds columns (and the

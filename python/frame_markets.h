@@ -9,10 +9,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include "frontend/market_columns.h"
-#include "frontend/match_run.h"
+#include "frontend/batch/market_columns.h"
+#include "frontend/match/match_run.h"
 
-// The market columns of rara-cli --batch --markets (frontend/market_columns.h)
+// The market columns of rara-cli --batch --markets (frontend/batch/market_columns.h)
 // for the rows of a frame, kept as values rather than as the batch's text:
 // each price column a float64 array holding the price, which is the double
 // its CSV cell reads back to (NaN for an empty cell), and each

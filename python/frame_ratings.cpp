@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 #include <pybind11/numpy.h>
 
-#include "frontend/batch_rows.h"
-#include "frontend/market_columns.h"
-#include "frontend/ratings_fixtures.h"
-#include "frontend/ratings_output.h"
+#include "frontend/batch/batch_rows.h"
+#include "frontend/batch/market_columns.h"
+#include "frontend/ratings/ratings_fixtures.h"
+#include "frontend/ratings/ratings_output.h"
 #include "python/frame_cells.h"
 #include "python/frame_markets.h"
 #include "python/python_writer.h"

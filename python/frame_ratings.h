@@ -2,7 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/ratings_options.h"
+#include "frontend/ratings/ratings_options.h"
 
 // rara.ratings and rara.price_fixtures: the fit of rara-cli ratings over a
 // frame of results, as the dict --format json prints, and a frame of

@@ -8,7 +8,7 @@
 
 #include "engine/conversion.h"
 #include "engine/number_text.h"
-#include "frontend/batch_output.h"
+#include "frontend/batch/batch_output.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;

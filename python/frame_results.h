@@ -11,7 +11,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include "frontend/match_run.h"
+#include "frontend/match/match_run.h"
 
 // The result columns of rara-cli --batch for the rows of a frame, kept as
 // values rather than as the batch's text: each number column a float64

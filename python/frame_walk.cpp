@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "frontend/ratings_backtest.h"
+#include "frontend/backtest/ratings_backtest.h"
 #include "python/frame_cells.h"
 #include "python/python_writer.h"
 

@@ -2,7 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/backtest_options.h"
+#include "frontend/backtest/backtest_options.h"
 
 // rara.backtest(model="ratings"): the figures rara-cli backtest --model
 // ratings --format json prints for the frame's rows, as a dict. The frame's

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "frontend/cells.h"
-#include "frontend/odds_format.h"
+#include "frontend/common/cells.h"
+#include "frontend/common/odds_format.h"
 #include "python/python_numbers.h"
 
 namespace py = pybind11;

@@ -4,7 +4,7 @@
 
 // rara.odds: prices converted between the formats of --odds-format, for a
 // number, a list or a pandas Series, by the conversions rara-cli reads
-// prices with (frontend/odds_format.h).
+// prices with (frontend/common/odds_format.h).
 //   odds(-125, "american") -> 1.8         odds(1.8, "decimal", "fractional") -> "4/5"
 //   odds([0.95, 0.8], "hongkong") -> [1.95, 1.8]
 //   odds(Series) -> a Series of the same index and name

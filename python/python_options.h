@@ -4,12 +4,12 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/backtest_options.h"
-#include "frontend/match_options.h"
-#include "frontend/ratings_options.h"
+#include "frontend/backtest/backtest_options.h"
+#include "frontend/match/match_options.h"
+#include "frontend/ratings/ratings_options.h"
 
 // The keyword options of the Python functions, read through the one option
-// table (frontend/option_table.h) that rara-cli's options go through: each
+// table (frontend/common/option_table.h) that rara-cli's options go through: each
 // keyword is the table's row of the option, its value becomes that option's
 // text, and the same checks give the same answer, named by the keyword.
 

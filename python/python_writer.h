@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/value_writer.h"
+#include "frontend/common/value_writer.h"
 
 // The tree of a ValueWriter as Python objects, made directly: dicts, lists,
 // str, int, float, bool and None, with each key a str made once for the

@@ -6,8 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include "frontend/json_output.h"
-#include "frontend/match_run.h"
+#include "frontend/match/json_output.h"
+#include "frontend/match/match_run.h"
 #include "python/frame_backtest.h"
 #include "python/frame_conversion.h"
 #include "python/frame_ratings.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "frontend/text_output.h"
+#include "frontend/match/text_output.h"
 
 namespace {
 

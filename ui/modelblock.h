@@ -5,7 +5,7 @@
 
 #include "engine/conversion.h"
 #include "engine/market/market_model.h"
-#include "frontend/match_run.h"
+#include "frontend/match/match_run.h"
 #include "ui/modelchoices.h"
 
 // The text the 模型 page appends for one run: the inputs it used, then what

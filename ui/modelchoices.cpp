@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "frontend/odds_format.h"
-#include "frontend/option_table.h"
+#include "frontend/common/odds_format.h"
+#include "frontend/common/option_table.h"
 
 namespace {
 

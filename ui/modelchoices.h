@@ -6,7 +6,7 @@
 
 #include "engine/conversion.h"
 #include "engine/market/market_model.h"
-#include "frontend/match_options.h"
+#include "frontend/match/match_options.h"
 
 // What the 模型 page asks of the market model, as the user typed it, and
 // how it becomes the options rara-cli would take for the same run. The page
@@ -27,7 +27,7 @@ struct ModelChoice {
 // the first of each is the default.
 const std::array<ModelChoice, 5>& MarginChoices();
 const std::array<ModelChoice, 2>& ScoreModelChoices();
-// The odds formats (frontend/odds_format.h) in the order of the enum, as the
+// The odds formats (frontend/common/odds_format.h) in the order of the enum, as the
 // page names them: 欧赔, 港赔, 马来赔, 印尼赔, 美式, 分数.
 const std::array<ModelChoice, 6>& OddsFormatChoices();
 

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frontend/match_run.h"
-#include "frontend/option_table.h"
+#include "frontend/match/match_run.h"
+#include "frontend/common/option_table.h"
 #include "ui/application.h"
 #include "ui/modelblock.h"
 #include "ui/refusalwords.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "engine/conversion.h"
-#include "frontend/option_table.h"
+#include "frontend/common/option_table.h"
 #include "ui/modelchoices.h"
 
 class QComboBox;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "frontend/refusal.h"
+#include "frontend/common/refusal.h"
 
-// The window's words for a refusal of the shared checks (frontend/refusal.h):
+// The window's words for a refusal of the shared checks (frontend/common/refusal.h):
 // the same code and values rara-cli words in English, in Simplified Chinese,
 // naming an option as the 模型 page labels it.
 //   {NumberOutOfRange, "2", option "--rho", least -1, most 1} -> "ρ必须在-1到1之间"

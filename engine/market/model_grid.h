@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/market.h"
+#include "engine/line_market.h"
 #include "engine/market_model_result.h"
 #include "engine/poisson_model.h"
 #include "engine/score_grid.h"

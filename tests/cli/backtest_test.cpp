@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backtest/match_model.h"
-#include "frontend/csv_reader.h"
+#include "frontend/common/csv_reader.h"
 #include "tests/cli/cli_process.h"
 #include "tests/cli/test_files.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "frontend/csv_reader.h"
+#include "frontend/common/csv_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "frontend/odds_format.h"
+#include "frontend/common/odds_format.h"
 #include "tests/cli/cli_process.h"
 
 namespace {

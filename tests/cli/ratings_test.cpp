@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/market/markets.h"
-#include "frontend/market_columns.h"
+#include "frontend/batch/market_columns.h"
 #include "tests/cli/cli_process.h"
 #include "tests/cli/test_files.h"
 

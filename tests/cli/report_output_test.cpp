@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontend/batch_output.h"
-#include "frontend/json_output.h"
-#include "frontend/match_run.h"
+#include "frontend/batch/batch_output.h"
+#include "frontend/match/json_output.h"
+#include "frontend/match/match_run.h"
 #include "tests/cli/cli_process.h"
 
 namespace {

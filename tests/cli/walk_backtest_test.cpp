@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "frontend/csv_reader.h"
+#include "frontend/common/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontend/csv_reader.h"
+#include "frontend/common/csv_reader.h"
 #include "tests/cli/cli_process.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/cells.h"
+#include "frontend/common/cells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "frontend/odds_format.h"
+#include "frontend/common/odds_format.h"
 
 #include <gtest/gtest.h>
 
-#include "frontend/cells.h"
+#include "frontend/common/cells.h"
 
 namespace {
 

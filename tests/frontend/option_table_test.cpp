@@ -1,4 +1,4 @@
-#include "frontend/option_table.h"
+#include "frontend/common/option_table.h"
 
 #include <gtest/gtest.h>
 

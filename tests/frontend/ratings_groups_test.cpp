@@ -1,4 +1,4 @@
-#include "frontend/ratings_groups.h"
+#include "frontend/ratings/ratings_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/ratings_pricing.h"
+#include "frontend/ratings/ratings_pricing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/ratings_results.h"
+#include "frontend/ratings/ratings_results.h"
 
 #include <gtest/gtest.h>
 

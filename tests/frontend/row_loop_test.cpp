@@ -1,4 +1,4 @@
-#include "frontend/row_loop.h"
+#include "frontend/common/row_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include <fmt/format.h>
 
-#include "frontend/batch_run.h"
-#include "frontend/model_rows.h"
-#include "frontend/row_failures.h"
+#include "frontend/batch/batch_run.h"
+#include "frontend/batch/model_rows.h"
+#include "frontend/common/row_failures.h"
 
 namespace {
 

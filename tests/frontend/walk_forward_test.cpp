@@ -1,4 +1,4 @@
-#include "frontend/walk_forward.h"
+#include "frontend/ratings/walk_forward.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <random>
 
-#include "frontend/ratings_groups.h"
-#include "frontend/ratings_pricing.h"
+#include "frontend/ratings/ratings_groups.h"
+#include "frontend/ratings/ratings_pricing.h"
 
 namespace {
 

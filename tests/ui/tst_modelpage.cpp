@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "frontend/match_options.h"
-#include "frontend/match_run.h"
-#include "frontend/option_table.h"
-#include "frontend/text_output.h"
+#include "frontend/match/match_options.h"
+#include "frontend/match/match_run.h"
+#include "frontend/common/option_table.h"
+#include "frontend/match/text_output.h"
 #include "tests/ui/shown_window.h"
 #include "tests/ui/test_main.h"
 #include "ui/Unit1.h"

@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "frontend/cells.h"
-#include "frontend/market_options.h"
-#include "frontend/model_options.h"
-#include "frontend/offer_options.h"
-#include "frontend/option_table.h"
+#include "frontend/common/cells.h"
+#include "frontend/match/market_options.h"
+#include "frontend/match/model_options.h"
+#include "frontend/match/offer_options.h"
+#include "frontend/common/option_table.h"
 #include "tests/ui/test_main.h"
 #include "ui/refusalwords.h"
 
