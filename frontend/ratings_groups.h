@@ -121,7 +121,7 @@ bool Partial(const RatingsResult& fit);
 
 // Throws ResultsError when no group of `fit` was fitted, saying why:
 //   one match of A v B         -> "1 match cannot fit 2 teams: it takes at least 5"
-//   --xi 100 over 60 days      -> "59 of 60 matches weigh 0 (exp(−ξ · days) underflows); ..."
+//   --xi 100 over 60 days      -> "53 of 60 matches weigh 0 (exp(-xi * days) underflows); 7 matches cannot fit 6 teams: ..."
 void RequireSomeFit(const RatingsResult& fit);
 
 // Why a side was set aside, in words: "never scored", "never conceded",

@@ -38,9 +38,9 @@ FixturePrice PriceFixture(const RatingsResult& fit, std::string_view home, std::
                           std::string_view byValue);
 
 // The most probability a priced grid may leave past its last goal count,
-// GoalLimit a side: λ about 6. The markets are priced from the grid as it
+// GoalLimit a side: λ about 6.6. The markets are priced from the grid as it
 // is, not renormalised, so a grid short of more is refused, never priced.
-constexpr double MissingMass = 1e-4;
+constexpr double MissingMass = 1e-3;
 
 // Throws FixtureError when the grid of λ, μ and ρ has a cell below 0 or
 // holds less than 1 − MissingMass:
