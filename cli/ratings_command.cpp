@@ -26,7 +26,9 @@ std::optional<RatingsResult> FitOf(const RatingsRequest& request, std::FILE* in,
   try {
     CsvReader reader(in);
     const std::vector<ResultRow> results = ReadResults(reader, request.fit.byColumn);
-    return FitResults(results, request.fit);
+    RatingsResult fit = FitResults(results, request.fit);
+    RequireSomeFit(fit);
+    return fit;
   } catch (const CsvRecordTooLong& error) {
     problem = fmt::format("{}: record {} is longer than {} MiB (a quote left open?)", NameOf(request.input),
                           error.recordIndex + 1, CsvReader::MaxRecordBytes >> 20);
@@ -36,15 +38,27 @@ std::optional<RatingsResult> FitOf(const RatingsRequest& request, std::FILE* in,
   return std::nullopt;
 }
 
-// A group that stopped short of its optimum is a wrong answer, shown but
-// not passed as a success.
+// A group that stopped short of its optimum is a wrong answer, and a group
+// not fitted or a side set aside a partial one: shown, but not passed as a
+// success.
 ExitStatus Convergence(const RatingsResult& fit) {
-  int unconverged = 0;
-  for (const RatingsGroup& g : fit.groups) unconverged += !g.converged;
-  if (unconverged == 0) return ExitStatus::Success;
-  fmt::print(stderr, "rara-cli: {} of {} groups did not converge (a team that never scored or never conceded?)\n",
-             unconverged, fit.groups.size());
-  return ExitStatus::Failure;
+  int unconverged = 0, notFitted = 0;
+  for (const RatingsGroup& g : fit.groups) {
+    notFitted += !g.notFitted.empty();
+    unconverged += g.notFitted.empty() && !g.converged;
+  }
+  if (unconverged > 0)
+    fmt::print(stderr, "rara-cli: {} of {} groups did not converge\n", unconverged, fit.groups.size());
+  if (notFitted > 0)
+    fmt::print(stderr, "rara-cli: {} of {} groups not fitted; their sides are priced from the prior\n", notFitted,
+               fit.groups.size());
+  if (!fit.setAside.empty())
+    fmt::print(stderr, "rara-cli: {} sides set aside (never scored, never conceded or weighing 0); priced from the prior\n",
+               fit.setAside.size());
+  if (fit.weightless > 0)
+    fmt::print(stderr, "rara-cli: {} of {} matches weigh 0 (exp(-xi * days) underflows)\n", fit.weightless,
+               fit.matches);
+  return unconverged == 0 && !Partial(fit) ? ExitStatus::Success : ExitStatus::Failure;
 }
 
 void WriteFit(const RatingsResult& fit, OutputFormat format, std::ostream& out) {

@@ -54,7 +54,9 @@ RatingsResult FitOfFrame(py::handle results, const RatingsRequest& request, cons
   try {
     const std::vector<ResultRow> rows = ResultsOfRecords(frame.header, frame.rows, request.fit.byColumn);
     py::gil_scoped_release release;
-    return FitResults(rows, request.fit);
+    RatingsResult fit = FitResults(rows, request.fit);
+    RequireSomeFit(fit);
+    return fit;
   } catch (const std::runtime_error& error) {
     throw py::value_error(fmt::format("the results: {}", error.what()));
   }

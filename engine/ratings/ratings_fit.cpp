@@ -1,11 +1,16 @@
 #include "engine/ratings/ratings_fit.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Sparse>
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -102,13 +107,15 @@ struct Derivatives {
   Eigen::MatrixXd hessian;
 };
 
-// The gradient and Hessian of log L. Each match depends on the parameters
-// only through η1, η2 and ρ, so its 3 × 3 block in those is spread onto the
-// six parameters it touches by their coefficients (±1).
-Derivatives DerivativesOf(std::span<const ResultMatch> matches, const TeamStrengths& s, const Layout& at,
-                          bool withHessian) {
-  Derivatives out{Eigen::VectorXd::Zero(at.size()), Eigen::MatrixXd()};
-  if (withHessian) out.hessian = Eigen::MatrixXd::Zero(at.size(), at.size());
+// The gradient of log L, and each w · ∂²log P / ∂θi∂θj term of its Hessian
+// handed to `add(i, j, value)` (a dense matrix, or a list of entries for a
+// sparse one). Each match depends on the parameters only through η1, η2 and
+// ρ, so its 3 × 3 block in those is spread onto the six parameters it
+// touches by their coefficients (±1).
+template <bool WithHessian, class AddHessian>
+Eigen::VectorXd Accumulate(std::span<const ResultMatch> matches, const TeamStrengths& s, const Layout& at,
+                           AddHessian&& add) {
+  Eigen::VectorXd gradient = Eigen::VectorXd::Zero(at.size());
   for (const ResultMatch& m : matches) {
     if (m.weight == 0) continue;
     const double eta1 = s.homeAdvantage + s.attack[m.home] - s.defence[m.away];
@@ -128,15 +135,27 @@ Derivatives DerivativesOf(std::span<const ResultMatch> matches, const TeamStreng
     const double sign[3][3] = {{1, 1, -1}, {1, -1, 0}, {1, 0, 0}};
     for (int k = 0; k < 3; ++k) {
       for (int p = 0; p < 3 && index[k][p] >= 0; ++p) {
-        out.gradient[index[k][p]] += m.weight * sign[k][p] * g[k];
-        if (!withHessian) continue;
+        gradient[index[k][p]] += m.weight * sign[k][p] * g[k];
+        if constexpr (!WithHessian) continue;
         for (int l = 0; l < 3; ++l) {
           for (int q = 0; q < 3 && index[l][q] >= 0; ++q)
-            out.hessian(index[k][p], index[l][q]) += m.weight * sign[k][p] * sign[l][q] * h[k][l];
+            add(index[k][p], index[l][q], m.weight * sign[k][p] * sign[l][q] * h[k][l]);
         }
       }
     }
   }
+  return gradient;
+}
+
+Derivatives DerivativesOf(std::span<const ResultMatch> matches, const TeamStrengths& s, const Layout& at,
+                          bool withHessian) {
+  Derivatives out;
+  if (!withHessian) {
+    out.gradient = Accumulate<false>(matches, s, at, [](int, int, double) {});
+    return out;
+  }
+  out.hessian = Eigen::MatrixXd::Zero(at.size(), at.size());
+  out.gradient = Accumulate<true>(matches, s, at, [&](int i, int j, double v) { out.hessian(i, j) += v; });
   return out;
 }
 
@@ -252,8 +271,371 @@ Eigen::VectorXd NewtonStep(const Eigen::MatrixXd& minusHessian, const Eigen::Vec
 constexpr double FiniteStrength = 12;
 constexpr int MaxIterations = 200;
 constexpr double StepTolerance = 1e-8;
+// Up to this many teams the Hessian is solved dense, as it always was; a
+// larger group is solved sparse (a team's strengths meet only its
+// opponents'), which takes a group of a thousand teams in a second.
+constexpr int DenseTeams = 150;
+
+// How a parameter vector reads as strengths: ρ as it is (side 0) or, in the
+// bounded fit, ρ = side · e^x[ρ], which makes every edge of the region
+// linear in the parameters.
+struct Reading {
+  Layout at;
+  int side = 0;
+  TeamStrengths operator()(const Eigen::VectorXd& x) const {
+    TeamStrengths s = StrengthsOf(x, at);
+    if (side != 0) s.rho = side * std::exp(x[at.rho()]);
+    return s;
+  }
+};
+
+// The step along the free parameters' direction `d` from `theta`, `first`
+// long and halved until log L rises by Armijo's rule; theta and `fit` are
+// moved there. Returns the length taken, 0 when none rises.
+double LineSearch(std::span<const ResultMatch> matches, const Reading& read, const std::vector<int>& free,
+                  const Eigen::VectorXd& d, double slope, double first, Eigen::VectorXd& theta, RatingsFit& fit) {
+  for (double t = first; t > 1e-12; t /= 2) {
+    Eigen::VectorXd trial = theta;
+    for (std::size_t i = 0; i < free.size(); ++i) trial[free[i]] += t * d[static_cast<Eigen::Index>(i)];
+    const TeamStrengths s = read(trial);
+    const double value = RatingsLogLikelihood(matches, s);
+    if (!std::isfinite(value)) continue;
+    // Armijo's rise, or, for the full step so close to the optimum that
+    // the rise is lost in rounding, any value not measurably lower.
+    const bool rises = value >= fit.logLikelihood + 1e-4 * t * slope;
+    const bool roundingOnly = t == first && slope < 1e-12 * (1 + std::abs(fit.logLikelihood)) &&
+                              value >= fit.logLikelihood - 1e-12 * (1 + std::abs(fit.logLikelihood));
+    if (rises || roundingOnly) {
+      theta = trial;
+      fit.strengths = s;
+      fit.logLikelihood = value;
+      return t;
+    }
+  }
+  return 0;
+}
+
+// Newton's method on the dense Hessian, with no bound on ρ but the τ of
+// each match's own score above 0.
+void DenseNewton(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free,
+                 double tolerance, RatingsFit& fit) {
+  const int n = static_cast<int>(free.size());
+  Eigen::VectorXd theta = VectorOf(fit.strengths, at);
+  for (;;) {
+    const Derivatives full = DerivativesOf(matches, fit.strengths, at, true);
+    Eigen::VectorXd g(n);
+    Eigen::MatrixXd minusH(n, n);
+    for (int i = 0; i < n; ++i) {
+      g[i] = full.gradient[free[i]];
+      for (int j = 0; j < n; ++j) minusH(i, j) = -full.hessian(free[i], free[j]);
+    }
+    fit.gradientNorm = g.cwiseAbs().maxCoeff();
+    const Eigen::VectorXd d = NewtonStep(minusH, g);
+    // Both: a gradient of zero to rounding, and a Newton step that would
+    // move no strength, which holds a team whose old matches weigh next to
+    // nothing (and so add next to nothing to the gradient) at its optimum too.
+    if (fit.gradientNorm <= tolerance && d.cwiseAbs().maxCoeff() <= StepTolerance) {
+      fit.converged = true;
+      break;
+    }
+    if (fit.iterations >= MaxIterations) break;
+    const bool moved = LineSearch(matches, Reading{at, 0}, free, d, g.dot(d), 1, theta, fit) > 0;
+    ++fit.iterations;
+    if (!moved) break;
+  }
+}
+
+using SparseMatrix = Eigen::SparseMatrix<double>;
+using Solver = std::function<Eigen::VectorXd(const Eigen::VectorXd&)>;
+
+// Solves with −H made positive definite as NewtonStep makes it, sparse.
+Solver SparseSolver(const SparseMatrix& minusHessian) {
+  auto llt = std::make_shared<Eigen::SimplicialLLT<SparseMatrix>>(minusHessian);
+  const auto solver = [llt](const Eigen::VectorXd& b) -> Eigen::VectorXd { return llt->solve(b); };
+  if (llt->info() == Eigen::Success) return solver;
+  const double scale = std::max(minusHessian.diagonal().cwiseAbs().maxCoeff(), 1.0);
+  SparseMatrix identity(minusHessian.rows(), minusHessian.cols());
+  identity.setIdentity();
+  for (double shift = 1e-8 * scale; shift < 1e8 * scale; shift *= 10) {
+    llt->compute(minusHessian + shift * identity);
+    if (llt->info() == Eigen::Success) return solver;
+  }
+  return [scale](const Eigen::VectorXd& b) -> Eigen::VectorXd { return b / scale; };
+}
+
+struct FreeDerivatives {
+  Eigen::VectorXd gradient;
+  SparseMatrix minusHessian;
+};
+
+// The gradient and −Hessian by the free parameters at x, read as `read`
+// reads it: with ρ = side · e^r, ∂/∂r = ρ ∂/∂ρ and ∂²/∂r² = ρ² ∂²/∂ρ² + ρ ∂/∂ρ.
+FreeDerivatives SparseDerivatives(std::span<const ResultMatch> matches, const Reading& read, const Eigen::VectorXd& x,
+                                  const std::vector<int>& freeIndex, int n) {
+  const TeamStrengths s = read(x);
+  const int rho = read.at.rho();
+  const double scale = read.side != 0 ? s.rho : 1;
+  std::vector<Eigen::Triplet<double>> entries;
+  Eigen::VectorXd full = Accumulate<true>(matches, s, read.at, [&](int i, int j, double v) {
+    if (freeIndex[i] < 0 || freeIndex[j] < 0) return;
+    entries.emplace_back(freeIndex[i], freeIndex[j], -v * (i == rho ? scale : 1) * (j == rho ? scale : 1));
+  });
+  if (read.side != 0) {
+    entries.emplace_back(freeIndex[rho], freeIndex[rho], -full[rho] * scale);
+    full[rho] *= scale;
+  }
+  FreeDerivatives out{Eigen::VectorXd(n), SparseMatrix(n, n)};
+  for (int p = 0; p < read.at.size(); ++p)
+    if (freeIndex[p] >= 0) out.gradient[freeIndex[p]] = full[p];
+  out.minusHessian.setFromTriplets(entries.begin(), entries.end());
+  return out;
+}
+
+// One edge of the region where every grid is a distribution, as
+// Σ coefficient · x[parameter] ≤ 0 in the bounded fit's parameters (r the
+// log of |ρ|), for teams i and j, i = j included: a mean of teams (a prior)
+// against any side is then inside as well, exp being convex.
+//   below (ρ < 0): attack[i] − defence[j] + s · home + r ≤ 0, s 0 and 1:
+//                  1 + λρ ≥ 0 and 1 + μρ ≥ 0 for every pairing both ways
+//   above (ρ > 0): home + attack[i] − defence[i] + attack[j] − defence[j]
+//                  + r ≤ 0 (i ≤ j): 1 − λμρ ≥ 0; and r ≤ 0 (i = j = −1): ρ ≤ 1
+struct Edge {
+  int i = -1, j = -1, s = 0;
+  std::array<std::pair<int, double>, 6> terms{};
+  int count = 0;
+  void add(int parameter, double coefficient) { terms[count++] = {parameter, coefficient}; }
+  bool sameAs(const Edge& o) const { return i == o.i && j == o.j && s == o.s; }
+  double at(const Eigen::VectorXd& x) const {
+    double sum = 0;
+    for (int k = 0; k < count; ++k) sum += terms[k].second * x[terms[k].first];
+    return sum;
+  }
+};
+
+template <class F>
+void ForEachEdge(const Layout& at, int side, F&& f) {
+  for (int i = 0; i < at.teams; ++i) {
+    for (int j = side < 0 ? 0 : i; j < at.teams; ++j) {
+      for (int s = 0; s < (side < 0 ? 2 : 1); ++s) {
+        Edge e{i, j, s};
+        e.add(at.attack(i), 1);
+        e.add(at.defence(side < 0 ? j : i), -1);
+        if (side > 0) {
+          e.add(at.attack(j), 1);
+          e.add(at.defence(j), -1);
+        }
+        if (side > 0 || s == 1) e.add(at.home(), 1);
+        e.add(at.rho(), 1);
+        f(e);
+      }
+    }
+  }
+  if (side > 0) {
+    Edge e;
+    e.add(at.rho(), 1);
+    f(e);
+  }
+}
+
+struct Block {
+  double length = std::numeric_limits<double>::infinity();
+  Edge edge;
+};
+
+// How far x may go along `direction` before it meets an edge not in the
+// working set, and that edge. An edge the direction runs along (as one made
+// of the working set's edges does) never blocks.
+Block RatioTest(const Reading& read, const Eigen::VectorXd& x, const Eigen::VectorXd& direction,
+                const std::vector<Edge>& working) {
+  Block block;
+  if (read.side == 0) return block;
+  const double along = 1e-10 * std::max(direction.cwiseAbs().maxCoeff(), 1e-300);
+  ForEachEdge(read.at, read.side, [&](const Edge& e) {
+    const double slope = e.at(direction);
+    if (!(slope > along)) return;
+    const double length = std::max(0.0, -e.at(x) / slope);
+    if (length >= block.length) return;
+    for (const Edge& w : working)
+      if (w.sameAs(e)) return;
+    block = {length, e};
+  });
+  return block;
+}
+
+struct ActiveStep {
+  Eigen::VectorXd step, multipliers, projectedGradient;
+};
+
+// The Newton step that holds every edge of the working set where it is: the
+// maximum of g·d − ½ d'Md on A d = 0, by the Schur complement A M⁻¹ A'. The
+// edges' multipliers ν make g = A'ν + M d; at the optimum within the region
+// every ν is 0 or more (the likelihood rises only out of the region).
+ActiveStep StepOf(const Solver& solve, const Eigen::VectorXd& g, const Eigen::MatrixXd& normals) {
+  const Eigen::VectorXd z = solve(g);
+  if (normals.rows() == 0) return {z, Eigen::VectorXd(), g};
+  Eigen::MatrixXd y(g.size(), normals.rows());
+  for (Eigen::Index k = 0; k < normals.rows(); ++k) y.col(k) = solve(normals.row(k).transpose());
+  const Eigen::MatrixXd schur = normals * y;
+  const Eigen::VectorXd nu = schur.ldlt().solve(normals * z);
+  return {z - y * nu, nu, g - normals.transpose() * nu};
+}
+
+// The same step from the whole system [M A'; A 0] [d; ν] = [g; 0], which
+// asks M to be positive definite only along the edges, as it is at an
+// optimum on them even where it is not whole (ρ's log bends the surface);
+// nothing when the step would not rise, for the shifted M to take over.
+std::optional<ActiveStep> KktStep(const SparseMatrix& minusHessian, const Eigen::VectorXd& g,
+                                  const Eigen::MatrixXd& normals) {
+  const Eigen::Index n = g.size(), m = normals.rows();
+  std::vector<Eigen::Triplet<double>> entries;
+  for (Eigen::Index k = 0; k < minusHessian.outerSize(); ++k)
+    for (SparseMatrix::InnerIterator it(minusHessian, k); it; ++it) entries.emplace_back(it.row(), it.col(), it.value());
+  for (Eigen::Index k = 0; k < m; ++k) {
+    for (Eigen::Index i = 0; i < n; ++i) {
+      if (normals(k, i) == 0) continue;
+      entries.emplace_back(n + k, i, normals(k, i));
+      entries.emplace_back(i, n + k, normals(k, i));
+    }
+  }
+  SparseMatrix kkt(n + m, n + m);
+  kkt.setFromTriplets(entries.begin(), entries.end());
+  Eigen::SparseLU<SparseMatrix> lu(kkt);
+  if (lu.info() != Eigen::Success) return std::nullopt;
+  Eigen::VectorXd rhs = Eigen::VectorXd::Zero(n + m);
+  rhs.head(n) = g;
+  const Eigen::VectorXd solution = lu.solve(rhs);
+  ActiveStep step{solution.head(n), solution.tail(m), Eigen::VectorXd()};
+  if (!solution.allFinite() || !(g.dot(step.step) > 0)) return std::nullopt;
+  step.projectedGradient = g - normals.transpose() * step.multipliers;
+  return step;
+}
+
+Eigen::MatrixXd NormalsOf(const std::vector<Edge>& working, const std::vector<int>& freeIndex, int n) {
+  Eigen::MatrixXd normals = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(working.size()), n);
+  for (std::size_t k = 0; k < working.size(); ++k) {
+    for (int t = 0; t < working[k].count; ++t) {
+      const auto [parameter, coefficient] = working[k].terms[t];
+      if (freeIndex[parameter] >= 0) normals(static_cast<Eigen::Index>(k), freeIndex[parameter]) += coefficient;
+    }
+  }
+  return normals;
+}
+
+// One step of the active-set fit: the Newton step within the working set's
+// edges, cut short where it meets another edge, which then joins the set.
+// False when no step rises.
+bool Advance(std::span<const ResultMatch> matches, const Reading& read, const std::vector<int>& free,
+             const Eigen::VectorXd& d, double slope, std::vector<Edge>& working, Eigen::VectorXd& x,
+             RatingsFit& fit) {
+  Eigen::VectorXd direction = Eigen::VectorXd::Zero(x.size());
+  for (std::size_t i = 0; i < free.size(); ++i) direction[free[i]] = d[static_cast<Eigen::Index>(i)];
+  const Block block = RatioTest(read, x, direction, working);
+  if (block.length <= 1e-12) {
+    working.push_back(block.edge);
+    return true;
+  }
+  const double first = std::min(1.0, block.length);
+  const double taken = LineSearch(matches, read, free, d, slope, first, x, fit);
+  if (taken == block.length) working.push_back(block.edge);
+  return taken > 0;
+}
+
+// The edge of the working set whose multiplier is below 0 the most (the
+// likelihood rises away from it), or −1 when none is.
+int EdgeToLeave(const Eigen::VectorXd& multipliers, double tolerance) {
+  int leave = -1;
+  for (Eigen::Index k = 0; k < multipliers.size(); ++k) {
+    if (multipliers[k] < -tolerance && (leave < 0 || multipliers[k] < multipliers[leave])) leave = static_cast<int>(k);
+  }
+  return leave;
+}
+
+// Newton's method on the sparse Hessian, as an active-set method over the
+// region's edges when `side` is not 0 (ρ = side · e^r): the optimum within
+// the region, an edge left when its multiplier says the likelihood rises
+// inward.
+void ActiveSetNewton(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free, int side,
+                     double tolerance, RatingsFit& fit) {
+  const Reading read{at, side};
+  const int n = static_cast<int>(free.size());
+  std::vector<int> freeIndex(static_cast<std::size_t>(at.size()), -1);
+  for (int i = 0; i < n; ++i) freeIndex[free[i]] = i;
+  Eigen::VectorXd x = VectorOf(fit.strengths, at);
+  if (side != 0) x[at.rho()] = std::log(std::abs(fit.strengths.rho));
+  std::vector<Edge> working;
+  for (;;) {
+    const FreeDerivatives here = SparseDerivatives(matches, read, x, freeIndex, n);
+    const Eigen::MatrixXd normals = NormalsOf(working, freeIndex, n);
+    std::optional<ActiveStep> kkt;
+    if (!working.empty()) kkt = KktStep(here.minusHessian, here.gradient, normals);
+    const ActiveStep step = kkt ? *kkt : StepOf(SparseSolver(here.minusHessian), here.gradient, normals);
+    fit.gradientNorm = step.projectedGradient.cwiseAbs().maxCoeff();
+    if (fit.gradientNorm <= tolerance && step.step.cwiseAbs().maxCoeff() <= StepTolerance) {
+      const int leave = EdgeToLeave(step.multipliers, tolerance);
+      fit.converged = leave < 0;
+      if (fit.converged || fit.iterations >= MaxIterations) break;
+      working.erase(working.begin() + leave);
+    } else if (fit.iterations >= MaxIterations ||
+               !Advance(matches, read, free, step.step, here.gradient.dot(step.step), working, x, fit)) {
+      break;
+    }
+    ++fit.iterations;
+  }
+  fit.rhoAtBound = side != 0 && !working.empty();
+}
+
+bool InsideRegion(const TeamStrengths& s) {
+  const RhoRange range = RatingsRhoRange(s);
+  return s.rho >= range.low && s.rho <= range.high;
+}
+
+// The optimum within the region when the plain one is outside it: started
+// from the plain fit with ρ halfway from 0 to the edge it crossed, so every
+// τ is above 0, and held on that side of 0.
+void FitWithinRegion(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free,
+                     double tolerance, RatingsFit& fit) {
+  const RhoRange range = RatingsRhoRange(fit.strengths);
+  const int side = fit.strengths.rho < range.low ? -1 : 1;
+  fit.strengths.rho = 0.5 * (side < 0 ? range.low : range.high);
+  fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
+  fit.converged = false;
+  // Its own count of steps: the plain fit may have spent all of its own.
+  const int plain = fit.iterations;
+  fit.iterations = 0;
+  ActiveSetNewton(matches, at, free, side, tolerance, fit);
+  fit.iterations += plain;
+}
+
+// The mean attack moved to 0, a strength too far out to be an optimum
+// flagged, and a ρ on an edge put a few roundings inside it, where every
+// cell of every grid is 0 or more to the last bit.
+void Finish(std::span<const ResultMatch> matches, RatingsFit& fit) {
+  CentreAttack(fit.strengths);
+  for (std::size_t t = 0; t < fit.strengths.attack.size(); ++t) {
+    if (std::abs(fit.strengths.attack[t]) > FiniteStrength || std::abs(fit.strengths.defence[t]) > FiniteStrength)
+      fit.converged = false;
+  }
+  if (fit.rhoAtBound) {
+    const RhoRange range = RatingsRhoRange(fit.strengths);
+    fit.strengths.rho =
+        std::clamp(fit.strengths.rho, range.low * (1 - 8 * DBL_EPSILON), range.high * (1 - 8 * DBL_EPSILON));
+  }
+  fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
+}
 
 }  // namespace
+
+RhoRange RatingsRhoRange(const TeamStrengths& s) {
+  double attack = -std::numeric_limits<double>::infinity(), defence = std::numeric_limits<double>::infinity();
+  double balance = -std::numeric_limits<double>::infinity();
+  for (std::size_t t = 0; t < s.attack.size(); ++t) {
+    attack = std::max(attack, s.attack[t]);
+    defence = std::min(defence, s.defence[t]);
+    balance = std::max(balance, s.attack[t] - s.defence[t]);
+  }
+  return {-std::exp(-(std::max(s.homeAdvantage, 0.0) + attack - defence)),
+          std::min(1.0, std::exp(-(s.homeAdvantage + 2 * balance)))};
+}
 
 GoalExpectations ExpectationsOf(const TeamStrengths& s, int home, int away) {
   return {std::exp(s.homeAdvantage + s.attack[home] - s.defence[away]), std::exp(s.attack[away] - s.defence[home])};
@@ -284,7 +666,6 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
   Check(matches, teamCount, model);
   const Layout at{teamCount};
   const std::vector<int> free = FreeParameters(at, model);
-  const int n = static_cast<int>(free.size());
   double totalWeight = 0;
   for (const ResultMatch& m : matches) totalWeight += m.weight;
   // Gradients are sums of one term per match: zero to rounding is zero
@@ -294,54 +675,12 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
   RatingsFit fit;
   fit.strengths = StartOf(matches, teamCount, model, start);
   fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
-  Eigen::VectorXd theta = VectorOf(fit.strengths, at);
-  for (;;) {
-    const Derivatives full = DerivativesOf(matches, fit.strengths, at, true);
-    Eigen::VectorXd g(n);
-    Eigen::MatrixXd minusH(n, n);
-    for (int i = 0; i < n; ++i) {
-      g[i] = full.gradient[free[i]];
-      for (int j = 0; j < n; ++j) minusH(i, j) = -full.hessian(free[i], free[j]);
-    }
-    fit.gradientNorm = g.cwiseAbs().maxCoeff();
-    const Eigen::VectorXd d = NewtonStep(minusH, g);
-    // Both: a gradient of zero to rounding, and a Newton step that would
-    // move no strength, which holds a team whose old matches weigh next to
-    // nothing (and so add next to nothing to the gradient) at its optimum too.
-    if (fit.gradientNorm <= tolerance && d.cwiseAbs().maxCoeff() <= StepTolerance) {
-      fit.converged = true;
-      break;
-    }
-    if (fit.iterations >= MaxIterations) break;
-    const double slope = g.dot(d);
-    bool moved = false;
-    for (double t = 1; t > 1e-12; t /= 2) {
-      Eigen::VectorXd trial = theta;
-      for (int i = 0; i < n; ++i) trial[free[i]] += t * d[i];
-      const TeamStrengths s = StrengthsOf(trial, at);
-      const double value = RatingsLogLikelihood(matches, s);
-      if (!std::isfinite(value)) continue;
-      // Armijo's rise, or, for the full step so close to the optimum that
-      // the rise is lost in rounding, any value not measurably lower.
-      const bool rises = value >= fit.logLikelihood + 1e-4 * t * slope;
-      const bool roundingOnly = t == 1 && slope < 1e-12 * (1 + std::abs(fit.logLikelihood)) &&
-                                value >= fit.logLikelihood - 1e-12 * (1 + std::abs(fit.logLikelihood));
-      if (rises || roundingOnly) {
-        theta = trial;
-        fit.strengths = s;
-        fit.logLikelihood = value;
-        moved = true;
-        break;
-      }
-    }
-    ++fit.iterations;
-    if (!moved) break;
+  if (teamCount <= DenseTeams) {
+    DenseNewton(matches, at, free, tolerance, fit);
+  } else {
+    ActiveSetNewton(matches, at, free, 0, tolerance, fit);
   }
-  CentreAttack(fit.strengths);
-  for (int t = 0; t < teamCount; ++t) {
-    if (std::abs(fit.strengths.attack[t]) > FiniteStrength || std::abs(fit.strengths.defence[t]) > FiniteStrength)
-      fit.converged = false;
-  }
-  fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
+  if (model == ScoreModel::DixonColes && !InsideRegion(fit.strengths)) FitWithinRegion(matches, at, free, tolerance, fit);
+  Finish(matches, fit);
   return fit;
 }

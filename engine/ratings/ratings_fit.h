@@ -18,9 +18,17 @@
 //
 // The fit maximises Σ w · log P(x, y) over the matches by Newton's method on
 // the analytic gradient and Hessian (2·teams + 2 parameters, less the one
-// the mean attack fixes), with a line search that keeps every τ of every
-// match above 0. It stops when the gradient is zero to rounding, not after a
-// count of steps.
+// the mean attack fixes). It stops when the gradient is zero to rounding,
+// not after a count of steps.
+//
+// ρ is held where every grid the fit can price is a distribution: for every
+// two teams of the group both ways, a team against itself included (so that
+// a mean of teams, as a group's prior is, is inside too),
+//   1 − λμρ ≥ 0,  1 + λρ ≥ 0,  1 + μρ ≥ 0,  1 − ρ ≥ 0,
+// the range RatingsRhoRange gives. Where the plain maximum is inside that
+// region, it is the fit, found as it always was. Where it is not, the fit is
+// the maximum within the region, on its edge (rhoAtBound), found by an
+// active-set Newton method in log |ρ|, in which every edge is linear.
 
 // One past result. Teams are indexes 0..teamCount−1; the weight is the
 // match's share in the likelihood (1 for every match gives the plain fit).
@@ -41,21 +49,25 @@ struct RatingsFit {
   // Σ w · log P(x, y) at the fit, with the full probabilities: the Poisson
   // factorials and the τ correction included.
   double logLikelihood = 0;
-  bool converged = false;   // the gradient reached zero to rounding
+  // The gradient reached zero to rounding, within the region: along the
+  // edges ρ ended on, and with the likelihood rising only out of it.
+  bool converged = false;
+  bool rhoAtBound = false;  // ρ ended on an edge of its region (RatingsRhoRange)
   int iterations = 0;       // Newton steps taken
   double gradientNorm = 0;  // largest |∂ log L / ∂θ| at the fit
 };
 
-// The most teams one fit takes. Its Hessian is dense: (2·teams + 2)²
-// doubles, solved in about (2·teams + 2)³ / 3 steps each iteration. A league
-// has 20 teams; a group of tens of thousands (a file of one-off matches
-// chained together) is no league, and would not fit in memory.
+// The most teams one fit takes. The Hessian is sparse (a team's strengths
+// meet only its opponents') and solved so above 150 teams, but keeping ρ in
+// its region checks every pairing of teams, teams² of them per step. A
+// league has 20 teams; a group of tens of thousands (a file of one-off
+// matches chained together) is no league.
 constexpr int MaxRatingsTeams = 1000;
 
 // Why a set of matches cannot be fitted.
 enum class RatingsRefusal {
   TooFewTeams,    // fewer than two teams
-  TooManyTeams,   // more than MaxRatingsTeams, whose dense Hessian would not fit in memory or time
+  TooManyTeams,   // more than MaxRatingsTeams, whose pairings are too many to check each step
   TooFewMatches,  // fewer matches of positive weight than free parameters
   BadMatch,       // a team index out of range, a team playing itself, goals below 0, a weight not finite or below 0
 };
@@ -83,6 +95,13 @@ class RatingsFitError : public std::runtime_error {
 // fit then stops with converged false, its attack (or defence) far out.
 RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
                       const TeamStrengths* start = nullptr);
+
+// The ρ within which the grid of any two sides of `strengths`, both ways, a
+// team against itself and any mean of teams included, is a distribution:
+//   low  = −1 / max(λ, μ) = −exp(−(max(home, 0) + max attack − min defence))
+//   high = min(1, 1 / max λμ) = min(1, exp(−(home + 2 · max(attack − defence))))
+//   attack {0, 0}, defence {0, 0}, home 0 -> [−1, 1]
+RhoRange RatingsRhoRange(const TeamStrengths& strengths);
 
 // The goal expectations (λ home, μ away) of home team `home` against away
 // team `away`.

@@ -82,33 +82,132 @@ SplitTeams TeamsOf(std::span<const ResultRow> results, const Split& split) {
   return teams;
 }
 
-std::vector<Members> MembersOf(std::span<const ResultRow> results, const Split& split) {
-  const SplitTeams teams = TeamsOf(results, split);
+// A component, and why it cannot be fitted (empty when it can).
+struct Component {
+  Members members;
+  std::string notFitted;
+  std::string firstName;  // the first of its team names, for the numbering
+  std::vector<std::size_t> positions;  // its rows as positions in the split
+};
+
+// The components of the split's kept rows: each a group of teams that met,
+// its teams by first appearance in the split, its rows in the split's order.
+std::vector<Component> ComponentsOf(const SplitTeams& teams, const Split& split, const std::vector<bool>& kept) {
   Components components;
   components.parent.resize(teams.names.size());
   std::iota(components.parent.begin(), components.parent.end(), 0);
-  for (const auto& [h, a] : teams.sides) components.join(h, a);
-  // Groups by first appearance of their teams; each team's index in its group.
+  std::vector<bool> playing(teams.names.size(), false);
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    if (!kept[i]) continue;
+    const auto [h, a] = teams.sides[i];
+    components.join(h, a);
+    playing[h] = playing[a] = true;
+  }
   std::vector<int> groupOfRoot(teams.names.size(), -1), local(teams.names.size());
-  std::vector<Members> groups;
+  std::vector<Component> groups;
   for (std::size_t t = 0; t < teams.names.size(); ++t) {
+    if (!playing[t]) continue;
     int& group = groupOfRoot[static_cast<std::size_t>(components.find(static_cast<int>(t)))];
     if (group < 0) {
       group = static_cast<int>(groups.size());
-      groups.emplace_back();
+      groups.push_back({{}, "", teams.names[t], {}});
     }
-    local[t] = static_cast<int>(groups[group].teams.size());
-    groups[group].teams.push_back(teams.names[t]);
+    Component& c = groups[static_cast<std::size_t>(group)];
+    local[t] = static_cast<int>(c.members.teams.size());
+    c.members.teams.push_back(teams.names[t]);
+    c.firstName = std::min(c.firstName, teams.names[t]);
   }
   for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    if (!kept[i]) continue;
     const auto [h, a] = teams.sides[i];
-    Members& group = groups[groupOfRoot[static_cast<std::size_t>(components.find(h))]];
-    group.rows.push_back(split.rows[i]);
-    group.sides.push_back({local[h], local[a]});
+    Component& c = groups[static_cast<std::size_t>(groupOfRoot[static_cast<std::size_t>(components.find(h))])];
+    c.members.rows.push_back(split.rows[i]);
+    c.members.sides.push_back({local[h], local[a]});
+    c.positions.push_back(i);
   }
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const Members& a, const Members& b) { return a.rows.size() > b.rows.size(); });
   return groups;
+}
+
+std::string TooFewMatches(int matches, int teams, ScoreModel model) {
+  const int parameters = 2 * teams + (model == ScoreModel::DixonColes ? 1 : 0);
+  if (matches >= parameters) return "";
+  return fmt::format("{} {} cannot fit {} teams: it takes at least {}", matches, matches == 1 ? "match" : "matches",
+                     teams, parameters);
+}
+
+// The sides among the kept rows that never scored or never conceded.
+std::vector<std::pair<int, SetAsideSide::Reason>> Degenerate(std::span<const ResultRow> results, const Split& split,
+                                                             const SplitTeams& teams, const std::vector<bool>& kept) {
+  std::vector<int> playing(teams.names.size(), 0), scored(teams.names.size(), 0), conceded(teams.names.size(), 0);
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    if (!kept[i]) continue;
+    const ResultRow& r = results[split.rows[i]];
+    const auto [h, a] = teams.sides[i];
+    playing[h] = playing[a] = 1;
+    scored[h] += r.homeGoals > 0;
+    conceded[a] += r.homeGoals > 0;
+    scored[a] += r.awayGoals > 0;
+    conceded[h] += r.awayGoals > 0;
+  }
+  std::vector<std::pair<int, SetAsideSide::Reason>> out;
+  for (std::size_t t = 0; t < teams.names.size(); ++t) {
+    if (!playing[t] || (scored[t] && conceded[t])) continue;
+    out.emplace_back(static_cast<int>(t), scored[t] ? SetAsideSide::Reason::NeverConceded
+                                                    : SetAsideSide::Reason::NeverScored);
+  }
+  return out;
+}
+
+// What the split's fit is made of, by the rule in ratings_groups.h.
+struct SplitPlan {
+  std::vector<Component> components;  // numbered in this order
+  std::vector<SetAsideSide> setAside;
+};
+
+// Marks the side `team` set aside for `reason`, and its rows out.
+void SetAside(const Split& split, const SplitTeams& teams, int team, SetAsideSide::Reason reason,
+              std::vector<bool>& kept, SplitPlan& plan) {
+  int matches = 0;
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    if (teams.sides[i][0] != team && teams.sides[i][1] != team) continue;
+    ++matches;
+    kept[i] = false;
+  }
+  plan.setAside.push_back({split.value, teams.names[static_cast<std::size_t>(team)], reason, matches});
+}
+
+SplitPlan PlanOf(std::span<const ResultRow> results, const Split& split, const RatingsOptions& options, int until) {
+  const SplitTeams teams = TeamsOf(results, split);
+  SplitPlan plan;
+  std::vector<bool> kept(split.rows.size()), weighs(teams.names.size(), false);
+  for (std::size_t i = 0; i < split.rows.size(); ++i) {
+    kept[i] = std::exp(-options.xi * (until - results[split.rows[i]].day)) > 0;
+    if (kept[i]) weighs[teams.sides[i][0]] = weighs[teams.sides[i][1]] = true;
+  }
+  for (std::size_t t = 0; t < teams.names.size(); ++t)
+    if (!weighs[t]) SetAside(split, teams, static_cast<int>(t), SetAsideSide::Reason::NoWeight, kept, plan);
+  for (;;) {
+    std::vector<Component> components = ComponentsOf(teams, split, kept);
+    for (Component& c : components) {
+      c.notFitted = TooFewMatches(static_cast<int>(c.members.rows.size()), static_cast<int>(c.members.teams.size()),
+                                  options.model);
+      if (c.notFitted.empty()) continue;
+      for (std::size_t i : c.positions) kept[i] = false;
+      plan.components.push_back(c);
+    }
+    const auto degenerate = Degenerate(results, split, teams, kept);
+    if (degenerate.empty()) {
+      for (Component& c : components)
+        if (c.notFitted.empty()) plan.components.push_back(std::move(c));
+      break;
+    }
+    for (const auto& [team, reason] : degenerate) SetAside(split, teams, team, reason, kept, plan);
+  }
+  std::stable_sort(plan.components.begin(), plan.components.end(), [](const Component& a, const Component& b) {
+    if (a.members.rows.size() != b.members.rows.size()) return a.members.rows.size() > b.members.rows.size();
+    return a.firstName < b.firstName;
+  });
+  return plan;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyOf(const RatingsOptions& options, const Split& split,
@@ -199,6 +298,19 @@ TeamStrengths StartFrom(const RatingsGroup& previous, const std::vector<std::str
   return s;
 }
 
+// A group the fit cannot take, in its place: its teams and matches, and why.
+RatingsGroup NotFittedGroup(const Members& members,
+                            std::vector<std::pair<std::string, std::string>> key, std::string reason) {
+  RatingsGroup group;
+  group.key = std::move(key);
+  group.matches = static_cast<int>(members.rows.size());
+  std::vector<int> played(members.teams.size(), 0);
+  for (const auto& [h, a] : members.sides) ++played[h], ++played[a];
+  for (std::size_t t = 0; t < members.teams.size(); ++t) group.teams.push_back({members.teams[t], 0, 0, played[t]});
+  group.notFitted = std::move(reason);
+  return group;
+}
+
 RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members, const RatingsOptions& options,
                       int until, std::vector<std::pair<std::string, std::string>> key, const RatingsResult* previous) {
   std::vector<ResultMatch> matches;
@@ -214,13 +326,13 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
     }
   }
   const RatingsGroup* before = GroupWithKey(previous, key);
-  const TeamStrengths start = before ? StartFrom(*before, members.teams) : TeamStrengths{};
+  const TeamStrengths start = before && before->notFitted.empty() ? StartFrom(*before, members.teams) : TeamStrengths{};
   RatingsFit fit;
   try {
-    fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model, before ? &start : nullptr);
+    fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model,
+                     before && before->notFitted.empty() ? &start : nullptr);
   } catch (const RatingsFitError& e) {
-    if (key.empty()) throw;
-    throw RatingsFitError(e.refusal(), fmt::format("{}: {}", KeyText(key), e.what()));
+    return NotFittedGroup(members, std::move(key), e.what());
   }
   RatingsGroup group;
   group.key = std::move(key);
@@ -230,6 +342,7 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   group.strengths = fit.strengths;
   group.logLikelihood = fit.logLikelihood;
   group.converged = fit.converged;
+  group.rhoAtBound = fit.rhoAtBound;
   group.iterations = fit.iterations;
   // The first days follow the teams into their strongest-first order.
   std::vector<int> ordered;
@@ -251,13 +364,20 @@ RatingsResult Fit(std::span<const ResultRow> results, const RatingsOptions& opti
   if (splits.empty()) throw ResultsError(results.empty() ? "there are no results" :
                                          fmt::format("there are no results before {}", DateOfDay(out.until)));
   for (const Split& split : splits) {
-    const std::vector<Members> groups = MembersOf(results, split);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      RatingsGroup group = FitGroup(results, groups[g], options, out.until, KeyOf(options, split, g, groups.size()),
-                                    previous);
+    SplitPlan plan = PlanOf(results, split, options, out.until);
+    const std::size_t count = plan.components.size();
+    for (std::size_t g = 0; g < count; ++g) {
+      const Component& c = plan.components[g];
+      auto key = KeyOf(options, split, g, count);
+      RatingsGroup group = c.notFitted.empty()
+                               ? FitGroup(results, c.members, options, out.until, std::move(key), previous)
+                               : NotFittedGroup(c.members, std::move(key), c.notFitted);
       group.byValue = split.value;
       out.groups.push_back(std::move(group));
     }
+    for (SetAsideSide& side : plan.setAside) out.setAside.push_back(std::move(side));
+    out.matches += static_cast<int>(split.rows.size());
+    for (std::size_t row : split.rows) out.weightless += std::exp(-options.xi * (out.until - results[row].day)) > 0 ? 0 : 1;
   }
   return out;
 }
@@ -271,4 +391,35 @@ RatingsResult FitResults(std::span<const ResultRow> results, const RatingsOption
 RatingsResult FitResults(std::span<const ResultRow> results, const RatingsOptions& options,
                          const RatingsResult& previous) {
   return Fit(results, options, &previous);
+}
+
+bool Partial(const RatingsResult& fit) {
+  return !fit.setAside.empty() ||
+         std::any_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return !g.notFitted.empty(); });
+}
+
+std::string SetAsideText(SetAsideSide::Reason reason) {
+  switch (reason) {
+    case SetAsideSide::Reason::NoWeight: return "its matches weigh 0";
+    case SetAsideSide::Reason::NeverConceded: return "never conceded";
+    case SetAsideSide::Reason::NeverScored: break;
+  }
+  return "never scored";
+}
+
+void RequireSomeFit(const RatingsResult& fit) {
+  if (std::any_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return g.notFitted.empty(); }))
+    return;
+  std::vector<std::string> parts;
+  if (fit.weightless > 0)
+    parts.push_back(fmt::format("{} of {} matches weigh 0 (exp(-xi * days) underflows)", fit.weightless, fit.matches));
+  if (!fit.groups.empty()) {
+    const RatingsGroup& g = fit.groups.front();
+    parts.push_back(g.key.empty() ? g.notFitted : fmt::format("{}: {}", KeyText(g.key), g.notFitted));
+  } else if (!fit.setAside.empty()) {
+    const SetAsideSide& side = fit.setAside.front();
+    parts.push_back(fmt::format("no side can be fitted ('{}' {}, and {} more set aside)", Printable(side.name, 40),
+                                SetAsideText(side.reason), fit.setAside.size() - 1));
+  }
+  throw ResultsError(fmt::format("{}", fmt::join(parts, "; ")));
 }

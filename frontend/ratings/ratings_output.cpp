@@ -1,5 +1,6 @@
 #include "frontend/ratings/ratings_output.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -23,15 +24,25 @@ std::string ComponentOf(const RatingsGroup& group) {
   return "1";
 }
 
+// A group not fitted: its key, matches, teams and why.
+nlohmann::ordered_json NotFittedJson(const RatingsGroup& g, nlohmann::ordered_json json) {
+  json["not_fitted"] = g.notFitted;
+  nlohmann::ordered_json& teams = json["teams"] = nlohmann::ordered_json::array();
+  for (const TeamRating& t : g.teams) teams.push_back({{"team", t.name}, {"matches", t.matches}});
+  return json;
+}
+
 nlohmann::ordered_json GroupJson(const RatingsGroup& g) {
   nlohmann::ordered_json json;
   json["key"] = nlohmann::ordered_json::object();
   for (const auto& [name, value] : g.key) json["key"][name] = value;
   json["matches"] = g.matches;
   json["teams_count"] = g.teams.size();
+  if (!g.notFitted.empty()) return NotFittedJson(g, std::move(json));
   json["log_likelihood"] = g.logLikelihood;
   json["converged"] = g.converged;
   json["iterations"] = g.iterations;
+  if (g.rhoAtBound) json["at_bound"] = {"rho"};
   json["home_advantage"] = g.strengths.homeAdvantage;
   json["rho"] = g.strengths.rho;
   json["prior"] = {{"attack", g.prior.attack},
@@ -65,9 +76,22 @@ std::string PriorText(const TeamPrior& prior) {
   return fmt::format("Unseen teams: attack {:.4f}, defence {:.4f} ({})", prior.attack, prior.defence, basis);
 }
 
+std::string ConvergedText(const RatingsGroup& g) {
+  if (!g.converged) return "NOT converged";
+  return g.rhoAtBound ? "converged with rho at the edge of its region" : "converged";
+}
+
+void WriteNotFittedText(const RatingsGroup& g, std::ostream& out) {
+  fmt::print(out, "{}: {} matches, {} teams, NOT fitted: {}\n", KeyText(g), g.matches, g.teams.size(), g.notFitted);
+  std::vector<std::string> names;
+  for (const TeamRating& t : g.teams) names.push_back(Printable(t.name, 40));
+  fmt::print(out, "Priced from the prior: {}\n", fmt::join(names, ", "));
+}
+
 void WriteGroupText(const RatingsGroup& g, std::ostream& out) {
+  if (!g.notFitted.empty()) return WriteNotFittedText(g, out);
   fmt::print(out, "{}: {} matches, {} teams, log-likelihood {:.4f}, {}\n", KeyText(g), g.matches, g.teams.size(),
-             g.logLikelihood, g.converged ? "converged" : "NOT converged");
+             g.logLikelihood, ConvergedText(g));
   fmt::print(out, "Home advantage {:.4f}, rho {:.4f}\n\n", g.strengths.homeAdvantage, g.strengths.rho);
   std::size_t width = 4;
   for (const TeamRating& t : g.teams) width = std::max(width, Printable(t.name, 40).size());
@@ -90,6 +114,15 @@ ExpectedGoals AgainstAverage(const RatingsGroup& group, std::size_t team) {
           std::exp(-group.strengths.defence[team]) * venues};
 }
 
+std::string SetAsideName(SetAsideSide::Reason reason) {
+  switch (reason) {
+    case SetAsideSide::Reason::NoWeight: return "no_weight";
+    case SetAsideSide::Reason::NeverConceded: return "never_conceded";
+    case SetAsideSide::Reason::NeverScored: break;
+  }
+  return "never_scored";
+}
+
 std::string ModelName(ScoreModel model) { return model == ScoreModel::Poisson ? "poisson" : "dixon-coles"; }
 
 std::string PriorBasisName(TeamPrior::Source source) {
@@ -103,6 +136,16 @@ nlohmann::ordered_json RatingsJson(const RatingsResult& fit) {
   json["xi"] = fit.options.xi;
   nlohmann::ordered_json& groups = json["groups"] = nlohmann::ordered_json::array();
   for (const RatingsGroup& g : fit.groups) groups.push_back(GroupJson(g));
+  if (fit.setAside.empty()) return json;
+  nlohmann::ordered_json& aside = json["set_aside"] = nlohmann::ordered_json::array();
+  for (const SetAsideSide& side : fit.setAside) {
+    nlohmann::ordered_json item;
+    if (!fit.options.byColumn.empty()) item[fit.options.byColumn] = side.byValue;
+    item["team"] = side.name;
+    item["matches"] = side.matches;
+    item["reason"] = SetAsideName(side.reason);
+    aside.push_back(std::move(item));
+  }
   return json;
 }
 
@@ -113,18 +156,55 @@ void WriteRatingsText(const RatingsResult& fit, std::ostream& out) {
     out << '\n';
     WriteGroupText(g, out);
   }
+  if (fit.setAside.empty()) return;
+  fmt::print(out, "\nSet aside, priced from the prior:\n");
+  for (const SetAsideSide& side : fit.setAside) {
+    const std::string where = fit.options.byColumn.empty() ? "" : fmt::format("{} {}: ", fit.options.byColumn, Printable(side.byValue, 40));
+    fmt::print(out, "  {}{}, {} matches, {}\n", where, Printable(side.name, 40), side.matches, SetAsideText(side.reason));
+  }
 }
+
+namespace {
+
+bool NeedsNote(const RatingsResult& fit) {
+  return Partial(fit) ||
+         std::any_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return g.rhoAtBound; });
+}
+
+// One CSV line of a side with no strengths: the --by value, the component,
+// the name and matches, the note; every figure empty.
+CsvRecord LineWithoutFigures(const RatingsResult& fit, const std::string& byValue, const std::string& component,
+                             const std::string& name, int matches, const std::string& note) {
+  CsvRecord line;
+  if (!fit.options.byColumn.empty()) line.push_back(byValue);
+  for (std::string cell : {component, std::string(), name, std::string(), std::string(), std::to_string(matches)})
+    line.push_back(cell);
+  line.resize(line.size() + 5);
+  line.emplace_back("false");
+  line.push_back(note);
+  return line;
+}
+
+}  // namespace
 
 void WriteRatingsCsv(const RatingsResult& fit, std::ostream& out) {
   const std::string& by = fit.options.byColumn;
+  const bool note = NeedsNote(fit);
   CsvRecord header;
   if (!by.empty()) header.push_back(by);
   for (const char* name : {"component", "rank", "team", "attack", "defence", "matches", "goals_for", "goals_against",
                            "home_advantage", "rho", "log_likelihood", "converged"})
     header.emplace_back(name);
+  if (note) header.emplace_back("note");
   out << CsvLine(header) << '\n';
   for (const RatingsGroup& g : fit.groups) {
     for (std::size_t t = 0; t < g.teams.size(); ++t) {
+      if (!g.notFitted.empty()) {
+        out << CsvLine(LineWithoutFigures(fit, g.byValue, ComponentOf(g), g.teams[t].name, g.teams[t].matches,
+                                          "not fitted: " + g.notFitted))
+            << '\n';
+        continue;
+      }
       const ExpectedGoals goals = AgainstAverage(g, t);
       CsvRecord line;
       if (!by.empty()) line.push_back(g.byValue);
@@ -134,7 +214,12 @@ void WriteRatingsCsv(const RatingsResult& fit, std::ostream& out) {
       for (double v : {goals.scored, goals.conceded, g.strengths.homeAdvantage, g.strengths.rho, g.logLikelihood})
         line.push_back(fmt::format("{}", v));
       line.emplace_back(g.converged ? "true" : "false");
+      if (note) line.emplace_back(g.rhoAtBound ? "rho at the edge of its region" : "");
       out << CsvLine(line) << '\n';
     }
   }
+  for (const SetAsideSide& side : fit.setAside)
+    out << CsvLine(LineWithoutFigures(fit, side.byValue, "", side.name, side.matches,
+                                      "set aside: " + SetAsideText(side.reason)))
+        << '\n';
 }

@@ -1,5 +1,6 @@
 #include "frontend/ratings/ratings_pricing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@ struct Side {
 };
 
 std::optional<std::size_t> TeamIn(const RatingsGroup& group, std::string_view name) {
+  if (!group.notFitted.empty()) return std::nullopt;
   for (std::size_t t = 0; t < group.teams.size(); ++t)
     if (group.teams[t].name == name) return t;
   return std::nullopt;
@@ -39,9 +41,14 @@ FixturePrice PriceFixture(const RatingsResult& fit, std::string_view home, std::
                           std::string_view byValue) {
   if (home == away) throw FixtureError(fmt::format("'{}' plays itself", Printable(home, 40)));
   std::vector<const RatingsGroup*> split;
-  for (const RatingsGroup& g : fit.groups)
-    if (g.byValue == byValue) split.push_back(&g);
-  if (split.empty()) throw FixtureError(fmt::format("no results for '{}'", Printable(byValue, 40)));
+  bool results = false;
+  for (const RatingsGroup& g : fit.groups) {
+    if (g.byValue != byValue) continue;
+    results = true;
+    if (g.notFitted.empty()) split.push_back(&g);
+  }
+  if (!results) throw FixtureError(fmt::format("no results for '{}'", Printable(byValue, 40)));
+  if (split.empty()) throw FixtureError(fmt::format("no group of '{}' could be fitted", Printable(byValue, 40)));
   const RatingsGroup* homeGroup = GroupHolding(split, home);
   const RatingsGroup* awayGroup = GroupHolding(split, away);
   if (homeGroup && awayGroup && homeGroup != awayGroup)
@@ -57,7 +64,24 @@ FixturePrice PriceFixture(const RatingsResult& fit, std::string_view home, std::
   price.homePrior = h.prior;
   price.awayPrior = a.prior;
   price.group = &group;
+  CheckGridMass(price.home, price.away, price.rho);
   return price;
+}
+
+void CheckGridMass(double lambda, double mu, double rho) {
+  const ScoreGrid grid = DixonColesGrid(lambda, mu, rho);
+  double mass = 0, lowest = 0;
+  for (double cell : grid.cells) {
+    mass += cell;
+    lowest = std::min(lowest, cell);
+  }
+  if (lowest < 0)
+    throw FixtureError(fmt::format("the grid of expectations {:.4g} and {:.4g} with rho {:.4g} has a score below 0",
+                                   lambda, mu, rho));
+  if (!(mass >= 1 - MissingMass))
+    throw FixtureError(fmt::format("the grid of expectations {:.4g} and {:.4g} holds only {:.4f} of the probability "
+                                   "up to {} goals a side",
+                                   lambda, mu, mass, GoalLimit));
 }
 
 std::string PriorFlag(const FixturePrice& price) {

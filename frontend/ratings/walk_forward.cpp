@@ -125,15 +125,21 @@ class FitData {
   int m_fittable = -1;
 };
 
+struct SideStrengths {
+  double attack = 0, defence = 0;
+  bool prior = false;
+};
+
 // The strengths of side `name` in `group`, or its prior when the side is
-// in its first weeks or the group never saw it.
-std::pair<double, double> StrengthsOf(const RatingsGroup& group, const std::string& name, bool established) {
+// in its first weeks or the group's fit has no strengths of it (never saw
+// it, or set it aside).
+SideStrengths StrengthsOf(const RatingsGroup& group, const std::string& name, bool established) {
   if (established) {
     for (std::size_t t = 0; t < group.teams.size(); ++t) {
-      if (group.teams[t].name == name) return {group.strengths.attack[t], group.strengths.defence[t]};
+      if (group.teams[t].name == name) return {group.strengths.attack[t], group.strengths.defence[t], false};
     }
   }
-  return {group.prior.attack, group.prior.defence};
+  return {group.prior.attack, group.prior.defence, true};
 }
 
 class GroupWalk {
@@ -167,17 +173,20 @@ class GroupWalk {
     options.model = m_settings.model;
     try {
       m_fit = m_fit ? FitResults(data, options, *m_fit) : FitResults(data, options);
-      m_error = Converged(*m_fit) ? "" : NotConverged;
-    } catch (const RatingsFitError&) {
-      m_error = NoFit;
+      m_error = !AnyFitted(*m_fit) ? NoFit : Converged(*m_fit) ? "" : NotConverged;
     } catch (const ResultsError&) {
       m_error = NoFit;
     }
     if (!m_error.empty()) m_fit.reset();
   }
 
+  // A group not fitted prices nothing; its sides go to the prior.
   static bool Converged(const RatingsResult& fit) {
-    return std::all_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return g.converged; });
+    return std::all_of(fit.groups.begin(), fit.groups.end(),
+                       [](const RatingsGroup& g) { return !g.notFitted.empty() || g.converged; });
+  }
+  static bool AnyFitted(const RatingsResult& fit) {
+    return std::any_of(fit.groups.begin(), fit.groups.end(), [](const RatingsGroup& g) { return g.notFitted.empty(); });
   }
 
   WalkPrice priceOf(const WalkMatch& match, const TeamRecords& records) const {
@@ -190,13 +199,14 @@ class GroupWalk {
       // The group, and a fixture it cannot price, as the ratings' own
       // pricing finds them; the sides' strengths as the walk trusts them.
       const FixturePrice fixture = PriceFixture(*m_fit, match.home, match.away, "");
-      const bool homeKnown = records.established(match.home), awayKnown = records.established(match.away);
-      const auto [homeAttack, homeDefence] = StrengthsOf(*fixture.group, match.home, homeKnown);
-      const auto [awayAttack, awayDefence] = StrengthsOf(*fixture.group, match.away, awayKnown);
+      const SideStrengths home = StrengthsOf(*fixture.group, match.home, records.established(match.home));
+      const SideStrengths away = StrengthsOf(*fixture.group, match.away, records.established(match.away));
       const TeamStrengths& strengths = fixture.group->strengths;
-      price.expectations = WalkExpectations{std::exp(strengths.homeAdvantage + homeAttack - awayDefence),
-                                            std::exp(awayAttack - homeDefence), fixture.rho};
-      price.newcomer = !homeKnown || !awayKnown;
+      const WalkExpectations goals{std::exp(strengths.homeAdvantage + home.attack - away.defence),
+                                   std::exp(away.attack - home.defence), fixture.rho};
+      CheckGridMass(goals.home, goals.away, goals.rho);
+      price.expectations = goals;
+      price.newcomer = home.prior || away.prior;
     } catch (const FixtureError& error) {
       price.error = error.what();
     }

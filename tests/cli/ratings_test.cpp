@@ -142,6 +142,25 @@ TEST(Ratings, FixturesAsJsonLines) {
   EXPECT_FALSE(row.contains("markets"));
 }
 
+// A component too small to fit is written in its place with its reason;
+// the rest is fitted and written, and the run exits 1, not 2.
+TEST(Ratings, FitsTheRestAndSaysWhatItLeftOut) {
+  const std::string input = Results() + "2023-03-10,Stray,Other,1,1\n";
+  const CliResult text = RunCli({"ratings", "-"}, input);
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, "rara-cli: 1 of 2 groups not fitted; their sides are priced from the prior\n");
+  EXPECT_NE(text.out.find("component 1: 60 matches, 6 teams"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("component 2: 1 matches, 2 teams, NOT fitted: 1 match cannot fit 2 teams: it takes at "
+                          "least 5\nPriced from the prior: Stray, Other\n"),
+            std::string::npos)
+      << text.out;
+  const CliResult csv = RunCli({"ratings", "-", "--format", "csv"}, input);
+  const std::vector<std::string> lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0].substr(lines[0].rfind(',')), ",note");
+  EXPECT_EQ(lines[7], "2,,Stray,,,1,,,,,,false,not fitted: 1 match cannot fit 2 teams: it takes at least 5");
+}
+
 TEST(Ratings, RefusesBadInputWithAMessage) {
   const std::string header = "date,home_team,away_team,home_goals,away_goals\n";
   const struct {

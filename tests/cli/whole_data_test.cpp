@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ratings/ratings_fit.h"
 #include "frontend/common/csv_reader.h"
+#include "frontend/ratings/ratings_groups.h"
+#include "frontend/ratings/ratings_results.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -137,4 +141,91 @@ TEST(WholeDataFile, WalkForwardPricesAllOfE0In2023AndBeatsThePeer) {
   }
   EXPECT_EQ(rows, 380);
   EXPECT_EQ(matches, 380);
+}
+
+namespace {
+
+// Every factor of the grid of every two sides of a group, the prior
+// included, both ways, is 0 or more.
+void ExpectEveryPairingADistribution(const RatingsGroup& g) {
+  std::vector<std::pair<double, double>> sides;
+  for (std::size_t t = 0; t < g.teams.size(); ++t) sides.emplace_back(g.strengths.attack[t], g.strengths.defence[t]);
+  sides.emplace_back(g.prior.attack, g.prior.defence);
+  const double rho = g.strengths.rho;
+  for (const auto& [homeAttack, homeDefence] : sides) {
+    for (const auto& [awayAttack, awayDefence] : sides) {
+      const double lambda = std::exp(g.strengths.homeAdvantage + homeAttack - awayDefence);
+      const double mu = std::exp(awayAttack - homeDefence);
+      ASSERT_GE(1 - lambda * mu * rho, 0);
+      ASSERT_GE(1 + lambda * rho, 0);
+      ASSERT_GE(1 + mu * rho, 0);
+    }
+  }
+  ASSERT_GE(1 - rho, 0);
+}
+
+}  // namespace
+
+// Every league fitted at the start of every other season's first four
+// weeks (when a side may not have scored yet and ρ has least to hold it)
+// and mid-season: every group fitted converges, with every pairing a
+// distribution.
+TEST(WholeDataFile, EveryRatingsFitConvergesWithEveryGridADistribution) {
+  const std::string input = RARA_MATCHES_CSV;
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
+  const File file(std::fopen(input.c_str(), "rb"), std::fclose);
+  ASSERT_TRUE(file);
+  CsvReader reader(file.get());
+  const std::vector<ResultRow> results = ReadResults(reader, "league");
+  RatingsOptions options;
+  options.byColumn = "league";
+  int fitted = 0, atBound = 0;
+  for (int year = 2003; year < 2024; year += 2) {
+    const int start = *DayOfDate(std::to_string(year) + "-08-01");
+    for (int until : {start + 21, start + 28, start + 35, start + 42, start + 60, start + 180}) {
+      SCOPED_TRACE(DateOfDay(until));
+      options.until = until;
+      const RatingsResult fit = FitResults(results, options);
+      for (const RatingsGroup& g : fit.groups) {
+        if (!g.notFitted.empty()) continue;
+        SCOPED_TRACE(g.byValue);
+        ++fitted;
+        atBound += g.rhoAtBound;
+        EXPECT_TRUE(g.converged);
+        ExpectEveryPairingADistribution(g);
+      }
+    }
+  }
+  EXPECT_GT(fitted, 250);
+  EXPECT_GT(atBound, 0);  // the bound is met, not only the plain optimum
+}
+
+// One stray match of two sides that met nobody else is a component of its
+// own, too small to fit: it is set aside and the league's walk goes on, as
+// it would without it.
+TEST(WholeDataFile, AStrayRowDoesNotStopTheWalk) {
+  const std::string input = RARA_MATCHES_CSV;
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no data file at " << input;
+  const std::vector<CsvRecord> records = ReadCsv(input);
+  const std::string path = testing::TempDir() + "rara_stray_walk.csv";
+  std::string csv = CsvLine(records.at(0)) + "\n";
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const CsvRecord& row = records[i];
+    const bool kept = row.at(0) == "E0" && (row.at(1) == "2019-20" || row.at(1) == "2020-21" || row.at(1) == "2021-22");
+    if (kept) csv += CsvLine(row) + "\n";
+  }
+  const auto skipped = [&](const std::string& text) {
+    {
+      const File file(std::fopen(path.c_str(), "wb"), std::fclose);
+      std::fputs(text.c_str(), file.get());
+    }
+    const CliResult result = RunCli({"backtest", path, "--model", "ratings", "--columns",
+                                     "odds_home,odds_draw,odds_away", "--format", "json", "-q"});
+    std::remove(path.c_str());
+    return nlohmann::json::parse(result.out)["ratings"]["all"]["skipped"].get<int>();
+  };
+  const int without = skipped(csv);
+  const int with = skipped(csv + "E0,2021-22,2021-09-01,Stray FC,Other FC,1,1,2.0,3.0,4.0,,,,,\n");
+  EXPECT_LT(without, 60);
+  EXPECT_LE(with, without);
 }

@@ -252,6 +252,119 @@ TEST(FitRatings, RefusesWhatCannotBeFitted) {
   }
 }
 
+TEST(RatingsRhoRange, IsWhereEveryPairingsGridIsADistribution) {
+  const struct {
+    const char* name;
+    TeamStrengths strengths;
+    double low, high;
+  } rows[] = {
+      {"even sides", {{0, 0}, {0, 0}, 0, 0}, -1, 1},
+      // max λ = e^(0.3 + 0.2 + 0.1), max λμ = e^(0.3 + 2 · 0.3) over a side against itself
+      {"home advantage", {{0.2, -0.2}, {-0.1, 0.1}, 0.3, 0}, -std::exp(-0.6), std::exp(-0.9)},
+      // μ beats λ where the home side plays at a disadvantage; λμ = e^(−0.3 + 0.6)
+      {"home disadvantage", {{0.2, -0.2}, {-0.1, 0.1}, -0.3, 0}, -std::exp(-0.3), std::exp(-0.3)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RhoRange range = RatingsRhoRange(row.strengths);
+    EXPECT_NEAR(range.low, row.low, 1e-15);
+    EXPECT_NEAR(range.high, row.high, 1e-15);
+  }
+}
+
+// Every factor of every grid of two teams (a team against itself too) is 0
+// or more: every score of every fixture the fit can price has a probability.
+void ExpectEveryPairingADistribution(const TeamStrengths& s) {
+  const int n = static_cast<int>(s.attack.size());
+  for (int h = 0; h < n; ++h) {
+    for (int a = 0; a < n; ++a) {
+      const GoalExpectations e = ExpectationsOf(s, h, a);
+      EXPECT_GE(1 - e.home * e.away * s.rho, 0) << h << " v " << a;
+      EXPECT_GE(1 + e.home * s.rho, 0) << h << " v " << a;
+      EXPECT_GE(1 + e.away * s.rho, 0) << h << " v " << a;
+      for (double cell : FixtureGrid(s, h, a).cells) EXPECT_GE(cell, 0) << h << " v " << a;
+    }
+  }
+  EXPECT_GE(1 - s.rho, 0);
+}
+
+// No 1-0 or 0-1 ever, many 0-0 and 1-1: the likelihood rises without end as
+// ρ falls (1 − λμρ and 1 − ρ grow, and no observed τ stops it), so the plain
+// maximum does not exist.
+std::vector<ResultMatch> LeagueWithoutOneNil() {
+  std::vector<ResultMatch> matches = SmallLeague();
+  for (ResultMatch& m : matches) {
+    if (m.homeGoals + m.awayGoals == 1) m.homeGoals *= 2, m.awayGoals *= 2;
+    if ((m.home + 2 * m.away) % 5 == 0) m.homeGoals = m.awayGoals = (m.home + m.away) % 2;
+  }
+  return matches;
+}
+
+TEST(FitRatings, HoldsRhoWhereEveryGridIsADistribution) {
+  const std::vector<ResultMatch> matches = LeagueWithoutOneNil();
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  ASSERT_TRUE(fit.converged);
+  EXPECT_TRUE(fit.rhoAtBound);
+  const RhoRange range = RatingsRhoRange(fit.strengths);
+  EXPECT_NEAR(fit.strengths.rho / range.low, 1, 1e-12);
+  ExpectEveryPairingADistribution(fit.strengths);
+  EXPECT_NEAR(MeanAttack(fit.strengths), 0, 1e-12);
+  // The optimum within the region: no move of one parameter, ρ taken back
+  // into the region where the move took it out, rises.
+  for (std::size_t p = 0; p < 14; ++p) {
+    for (double step : {-1e-4, 1e-4}) {
+      TeamStrengths moved = fit.strengths;
+      Parameter(moved, p) += step;
+      moved.rho = std::max(moved.rho, RatingsRhoRange(moved).low);
+      EXPECT_LE(RatingsLogLikelihood(matches, moved), fit.logLikelihood + 1e-12)
+          << "parameter " << p << " step " << step;
+    }
+  }
+}
+
+TEST(FitRatings, AtTheEdgeAShiftOfEveryStrengthChangesNoPredictionNorTheFit) {
+  const std::vector<ResultMatch> matches = LeagueWithoutOneNil();
+  const RatingsFit fit = FitRatings(matches, 6, ScoreModel::DixonColes);
+  TeamStrengths shifted = fit.strengths;
+  for (double& a : shifted.attack) a += 0.7;
+  for (double& d : shifted.defence) d += 0.7;
+  const RhoRange before = RatingsRhoRange(fit.strengths), after = RatingsRhoRange(shifted);
+  EXPECT_NEAR(after.low / before.low, 1, 1e-14);
+  const RatingsFit again = FitRatings(matches, 6, ScoreModel::DixonColes, &shifted);
+  ASSERT_TRUE(again.converged);
+  EXPECT_TRUE(again.rhoAtBound);
+  EXPECT_NEAR(again.logLikelihood, fit.logLikelihood, 1e-9);
+  EXPECT_NEAR(again.strengths.rho, fit.strengths.rho, 1e-7);
+}
+
+// Inside the region nothing changes: the plain optimum, not at a bound.
+TEST(FitRatings, InsideTheRegionIsThePlainOptimum) {
+  const RatingsFit fit = FitRatings(SmallLeague(), 6, ScoreModel::DixonColes);
+  ASSERT_TRUE(fit.converged);
+  EXPECT_FALSE(fit.rhoAtBound);
+  const RhoRange range = RatingsRhoRange(fit.strengths);
+  EXPECT_GT(fit.strengths.rho, range.low);
+  EXPECT_LT(fit.strengths.rho, range.high);
+}
+
+// A ring of 400 teams, each meeting its four nearest both ways: past the
+// dense limit, solved sparse, to the same kind of optimum.
+TEST(FitRatings, FitsAGroupOfHundredsOfTeamsToItsOptimum) {
+  const int n = 400;
+  std::vector<ResultMatch> matches;
+  for (int h = 0; h < n; ++h) {
+    for (int k : {1, 2, -1, -2}) {
+      const int a = (h + k + n) % n;
+      matches.push_back({h, a, (h * 7 + a * 3) % 5 % 3 + (h % 3 == 0), (a * 5 + h) % 4 % 3 + (a % 4 == 1), 1});
+    }
+  }
+  const RatingsFit fit = FitRatings(matches, n, ScoreModel::DixonColes);
+  ASSERT_TRUE(fit.converged);
+  for (double g : RatingsGradient(matches, fit.strengths)) ASSERT_LT(std::abs(g), 1e-6);
+  EXPECT_NEAR(MeanAttack(fit.strengths), 0, 1e-12);
+  EXPECT_LT(fit.iterations, 30);
+}
+
 TEST(FixtureGrid, IsTheDixonColesGridOfTheExpectations) {
   const TeamStrengths s{{0.2, -0.2}, {0.1, -0.1}, 0.3, -0.05};
   const GoalExpectations e = ExpectationsOf(s, 0, 1);

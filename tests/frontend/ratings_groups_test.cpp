@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -199,22 +200,115 @@ TEST(FitResults, PricesAnUnseenTeamFromItsGroupsPrior) {
   EXPECT_NEAR(plain.prior.defence, (plain.teams[4].defence + plain.teams[5].defence) / 2, 1e-15);
 }
 
-TEST(FitResults, SaysWhichGroupIsTooSmallToFit) {
+// A component too small to fit stays in its place with its reason; the
+// rest is fitted as if alone, and the small one's sides are priced from the
+// prior of the group that was fitted.
+TEST(FitResults, SaysWhichGroupIsTooSmallToFitAndFitsTheRest) {
   std::vector<ResultRow> rows = League(Six, 100, "E0");
   rows.push_back({120, "Y", "Z", 1, 0, "E0", 0});
   RatingsOptions options = Options(1000);
   options.byColumn = "league";
-  try {
-    FitResults(rows, options);
-    ADD_FAILURE() << "no refusal";
-  } catch (const RatingsFitError& error) {
-    EXPECT_EQ(std::string(error.what()), "league 'E0', component 2: 1 match cannot fit 2 teams: it takes at least 5");
-  }
+  const RatingsResult fit = FitResults(rows, options);
+  ASSERT_EQ(fit.groups.size(), 2u);
+  EXPECT_EQ(fit.groups[0].notFitted, "");
+  EXPECT_EQ(fit.groups[1].notFitted, "1 match cannot fit 2 teams: it takes at least 5");
+  EXPECT_EQ(fit.groups[1].key,
+            (std::vector<std::pair<std::string, std::string>>{{"league", "E0"}, {"component", "2"}}));
+  EXPECT_TRUE(Partial(fit));
+  EXPECT_NO_THROW(RequireSomeFit(fit));
+  RatingsOptions alone = Options(1000);
+  alone.byColumn = "league";
+  const RatingsResult plain = FitResults(League(Six, 100, "E0"), alone);
+  ExpectSameFit(fit.groups[0], plain.groups[0]);
+  const FixturePrice price = PriceFixture(fit, "Y", "A", "E0");
+  EXPECT_TRUE(price.homePrior);
+  EXPECT_EQ(price.group, &fit.groups[0]);
   try {
     FitResults(rows, Options(50));
     ADD_FAILURE() << "no refusal";
   } catch (const ResultsError& error) {
     EXPECT_EQ(std::string(error.what()), "there are no results before 1970-02-20");
+  }
+}
+
+TEST(FitResults, OneSplitTooSmallLeavesTheOthersFitted) {
+  std::vector<ResultRow> rows = League(Six, 100, "E0");
+  rows.push_back({120, "Y", "Z", 1, 0, "X1", 0});
+  RatingsOptions options = Options(1000);
+  options.byColumn = "league";
+  const RatingsResult fit = FitResults(rows, options);
+  ASSERT_EQ(fit.groups.size(), 2u);
+  EXPECT_TRUE(fit.groups[0].converged);
+  EXPECT_EQ(fit.groups[1].notFitted, "1 match cannot fit 2 teams: it takes at least 5");
+  try {
+    PriceFixture(fit, "Y", "Z", "X1");
+    ADD_FAILURE() << "no refusal";
+  } catch (const FixtureError& error) {
+    EXPECT_EQ(std::string(error.what()), "no group of 'X1' could be fitted");
+  }
+  try {
+    RequireSomeFit(FitResults(std::vector<ResultRow>{rows.back()}, Options(1000)));
+    ADD_FAILURE() << "no refusal";
+  } catch (const ResultsError& error) {
+    EXPECT_EQ(std::string(error.what()), "1 match cannot fit 2 teams: it takes at least 5");
+  }
+}
+
+// C never scores; D scored only against C, so without C it never scores
+// and is set aside next: the rule runs until nothing changes, and the four left are fitted
+// as they would be alone.
+TEST(FitResults, SetsAsideSidesWithNoFiniteStrengthUntilNothingChanges) {
+  std::vector<ResultRow> rows = League({"A", "B", "E", "F"}, 100);
+  const std::vector<ResultRow> rest = rows;
+  long long row = static_cast<long long>(rows.size());
+  for (const char* other : {"A", "B", "E", "F"}) {
+    rows.push_back({200, "C", other, 0, 1, "", ++row});
+    rows.push_back({201, other, "D", 1, 0, "", ++row});
+  }
+  rows.push_back({202, "C", "D", 0, 2, "", ++row});
+  const RatingsResult fit = FitResults(rows, Options(1000));
+  ASSERT_EQ(fit.setAside.size(), 2u);
+  EXPECT_EQ(fit.setAside[0].name, "C");
+  EXPECT_EQ(fit.setAside[0].reason, SetAsideSide::Reason::NeverScored);
+  EXPECT_EQ(fit.setAside[0].matches, 5);
+  EXPECT_EQ(fit.setAside[1].name, "D");
+  EXPECT_EQ(fit.setAside[1].reason, SetAsideSide::Reason::NeverScored);
+  EXPECT_EQ(fit.setAside[1].matches, 5);
+  ASSERT_EQ(fit.groups.size(), 1u);
+  EXPECT_TRUE(fit.groups[0].converged);
+  ExpectSameFit(fit.groups[0], FitResults(rest, Options(1000)).groups[0]);
+  EXPECT_TRUE(PriceFixture(fit, "C", "D", "").homePrior);
+}
+
+// Components are numbered by matches, then by the first of their team
+// names: the order of the rows changes nothing.
+TEST(FitResults, NumbersComponentsWhateverTheOrderOfTheRows) {
+  std::vector<ResultRow> rows = League({"P", "Q", "R"}, 100);
+  const std::vector<ResultRow> other = League({"K", "L", "M"}, 100);
+  rows.insert(rows.end(), other.begin(), other.end());
+  std::vector<ResultRow> reversed(rows.rbegin(), rows.rend());
+  for (const auto& order : {rows, reversed}) {
+    const RatingsResult fit = FitResults(order, Options(1000));
+    ASSERT_EQ(fit.groups.size(), 2u);
+    EXPECT_EQ(fit.groups[0].key[0].second, "1");
+    EXPECT_EQ(fit.groups[0].teams.size(), 3u);
+    const auto& t = fit.groups[0].teams;
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const TeamRating& r) { return r.name == "K"; }));
+  }
+}
+
+// ξ 100 a day makes every match but the last week's weigh 0 (e^(−100 · 7) is
+// still above 0): said so, beside why the rest cannot be fitted.
+TEST(FitResults, SaysWhenTheWeightsUnderflow) {
+  const RatingsResult fit = FitResults(League(Six, 100), Options(160, 100));
+  EXPECT_EQ(fit.weightless, 53);  // e^(−100 · 7) is still above 0
+  EXPECT_EQ(fit.matches, 60);
+  try {
+    RequireSomeFit(fit);
+    ADD_FAILURE() << "no refusal";
+  } catch (const ResultsError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "53 of 60 matches weigh 0 (exp(-xi * days) underflows); 7 matches cannot fit 6 teams: it takes at least 13");
   }
 }
 
