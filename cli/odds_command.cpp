@@ -21,7 +21,9 @@ constexpr OddsFormat Formats[] = {OddsFormat::Decimal,    OddsFormat::HongKong, 
 constexpr const char* Footer = R"(
 Prints the price in every format rara reads (--odds-format names them) and
 the probability it implies, 1 over the decimal price, each to six
-significant digits; a fraction is exact, in lowest terms.)";
+significant digits (as 1e+25 from 10^21 up, as 1e-07 below 0.000001); a
+fraction is exact, in lowest terms, while its numbers have at most 21
+digits.)";
 
 }  // namespace
 
