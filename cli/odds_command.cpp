@@ -1,6 +1,7 @@
 #include "cli/odds_command.h"
 
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -51,14 +52,14 @@ ExitStatus OddsCommand(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     return PrintMessage(app.help());
   } catch (const CLI::ParseError& error) {
-    fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
+    fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
     return ExitStatus::Usage;
   }
   std::ostringstream out;
   try {
     WriteEveryFormat(value, texts.oddsFormat("--odds-format"), out);
   } catch (const OptionError& error) {
-    fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
+    fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
     return ExitStatus::Usage;
   } catch (const CellRefusal& refusal) {
     return Complain(Printable(refusal.what()));

@@ -34,6 +34,13 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
 //   {"2","3","4","5","6"}, width 4 -> {"6"}     width 5 or more -> {}
 CsvRecord CellsBeyondHeader(const CsvRecord& record, std::size_t width);
 
+// Why JSON Lines, which holds a row's cells by their columns' names, cannot
+// write rows under `header`: two columns of one name, of which it would keep
+// one. Names are compared as they stand, as JSON keys are.
+//   home,draw,away,x,x -> "column 'x' is named twice; --format jsonl needs distinct names"
+//   home,draw,away,X,x -> nothing
+std::optional<std::string> JsonLinesNameProblem(const CsvRecord& header);
+
 // The column `name` as FindColumns finds the odds columns; sets `problem`
 // when there is none (naming the columns there are) or two.
 std::optional<std::size_t> RequiredColumn(const CsvRecord& header, std::string_view name, std::string& problem);

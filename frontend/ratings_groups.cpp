@@ -217,7 +217,8 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   const TeamStrengths start = before ? StartFrom(*before, members.teams) : TeamStrengths{};
   RatingsFit fit;
   try {
-    fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model, before ? &start : nullptr);
+    fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model, before ? &start : nullptr,
+                     options.stop);
   } catch (const RatingsFitError& e) {
     if (key.empty()) throw;
     throw RatingsFitError(e.refusal(), fmt::format("{}: {}", KeyText(key), e.what()));
@@ -248,7 +249,8 @@ RatingsResult Fit(std::span<const ResultRow> results, const RatingsOptions& opti
     for (const ResultRow& r : results) out.until = std::max(out.until, r.day + 1);
   }
   const std::vector<Split> splits = SplitsOf(results, out.until, !options.byColumn.empty());
-  if (splits.empty()) throw ResultsError(results.empty() ? "there are no results" :
+  // The reader leaves rows from --until on out, so none may be left.
+  if (splits.empty()) throw ResultsError(results.empty() && !options.until ? "there are no results" :
                                          fmt::format("there are no results before {}", DateOfDay(out.until)));
   for (const Split& split : splits) {
     const std::vector<Members> groups = MembersOf(results, split);

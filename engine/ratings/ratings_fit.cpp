@@ -280,7 +280,7 @@ std::vector<double> RatingsGradient(std::span<const ResultMatch> matches, const 
 }
 
 RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
-                      const TeamStrengths* start) {
+                      const TeamStrengths* start, const FitStop& stop) {
   Check(matches, teamCount, model);
   const Layout at{teamCount};
   const std::vector<int> free = FreeParameters(at, model);
@@ -296,6 +296,9 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
   fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
   Eigen::VectorXd theta = VectorOf(fit.strengths, at);
   for (;;) {
+    // Once a step: one step of the largest group is the longest a stop
+    // waits.
+    if (stop && stop()) throw FitCancelled();
     const Derivatives full = DerivativesOf(matches, fit.strengths, at, true);
     Eigen::VectorXd g(n);
     Eigen::MatrixXd minusH(n, n);
