@@ -195,7 +195,7 @@ ExitStatus BacktestCommand(int argc, const char* const* argv) {
     case ParseResult::Exit:
       return PrintMessage(message);
     case ParseResult::UsageError:
-      fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli backtest --help\n", message);
+      fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli backtest --help\n", message);
       return ExitStatus::Usage;
     case ParseResult::Run:
       break;

@@ -6,15 +6,17 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <ostream>
 
 #include <fmt/format.h>
+#include <fmt/ostream.h>
 
 #include "cli/descriptor_buffer.h"
 #include "cli/output_file.h"
 
 ExitStatus Complain(const std::string& message) {
-  fmt::print(stderr, "rara-cli: error: {}\n", message);
+  fmt::print(std::cerr, "rara-cli: error: {}\n", message);
   return ExitStatus::Usage;
 }
 
@@ -34,13 +36,13 @@ ExitStatus RunCaught(const Interruption& interruption, const std::function<ExitS
   } catch (const WriteError& error) {
     if (interruption.signal() != 0) {
       // A write to a pipe that nobody reads, cut short by Ctrl+C.
-      fmt::print(stderr, "rara-cli: error: interrupted while writing\n");
+      fmt::print(std::cerr, "rara-cli: error: interrupted while writing\n");
       return InterruptedBy(interruption.signal());
     }
     if (error.error() == EPIPE) return ExitStatus::Usage;
     return Complain(error.what());
   } catch (const std::exception& error) {
-    fmt::print(stderr, "rara-cli: error: {}\n", error.what());
+    fmt::print(std::cerr, "rara-cli: error: {}\n", error.what());
     return ExitStatus::Failure;
   }
 }

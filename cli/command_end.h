@@ -8,6 +8,12 @@
 
 // How every rara-cli command ends when it does not end well: one way to
 // say it, one exit status for each kind of trouble.
+//
+// Messages go to std::cerr, which only sets a flag when standard error is
+// closed, full or a pipe nobody reads; never through fmt::print(stderr),
+// which throws then, often from a handler or a destructor. A message that
+// cannot be written is lost, and the command ends with the status it has
+// earned all the same.
 
 // "rara-cli: error: MESSAGE" on standard error; Usage.
 ExitStatus Complain(const std::string& message);

@@ -31,7 +31,7 @@ namespace {
 ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption& interruption) {
   const MatchRun run = RunOneMatch(options);
   if (interruption.signal() != 0) {
-    fmt::print(stderr, "rara-cli: error: interrupted\n");
+    fmt::print(std::cerr, "rara-cli: error: interrupted\n");
     return InterruptedBy(interruption.signal());
   }
   std::ostream& out = output.stream();
@@ -42,7 +42,7 @@ ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption
   }
   output.flush();
   if (run.completed()) return ExitStatus::Success;
-  fmt::print(stderr, "rara-cli: error: {}\n", Printable(*run.error));
+  fmt::print(std::cerr, "rara-cli: error: {}\n", Printable(*run.error));
   return ExitStatus::Failure;
 }
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     case ParseResult::Exit:
       return static_cast<int>(PrintMessage(message));
     case ParseResult::UsageError:
-      fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli --help\n", message);
+      fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli --help\n", message);
       return static_cast<int>(ExitStatus::Usage);
     case ParseResult::Run:
       break;

@@ -1,6 +1,7 @@
 #include "cli/odds_command.h"
 
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -21,7 +22,9 @@ constexpr OddsFormat Formats[] = {OddsFormat::Decimal,    OddsFormat::HongKong, 
 constexpr const char* Footer = R"(
 Prints the price in every format rara reads (--odds-format names them) and
 the probability it implies, 1 over the decimal price, each to six
-significant digits; a fraction is exact, in lowest terms.)";
+significant digits (as 1e+25 from 10^21 up, as 1e-07 below 0.000001); a
+fraction is exact, in lowest terms, while its numbers have at most 21
+digits.)";
 
 }  // namespace
 
@@ -49,14 +52,14 @@ ExitStatus OddsCommand(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     return PrintMessage(app.help());
   } catch (const CLI::ParseError& error) {
-    fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
+    fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
     return ExitStatus::Usage;
   }
   std::ostringstream out;
   try {
     WriteEveryFormat(value, texts.oddsFormat("--odds-format"), out);
   } catch (const OptionError& error) {
-    fmt::print(stderr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
+    fmt::print(std::cerr, "rara-cli: error: {}\nrara-cli: see rara-cli odds --help\n", error.what());
     return ExitStatus::Usage;
   } catch (const CellRefusal& refusal) {
     return Complain(Printable(refusal.what()));

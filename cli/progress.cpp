@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ ProgressBar::ProgressBar(long long totalBytes, bool wanted, int inputDescriptor,
 ProgressBar::~ProgressBar() {
   if (m_drawnWidth == 0) return;
   if (m_plain) {
-    fmt::print(stderr, "\r{}\r", std::string(m_drawnWidth, ' '));
+    std::fputs(("\r" + std::string(m_drawnWidth, ' ') + "\r").c_str(), stderr);
   } else {
     std::fputs("\r\033[K", stderr);
   }
@@ -70,7 +71,8 @@ void ProgressBar::update(long long rowsDone, long long rowsRead, long long bytes
 // code that clears the rest of the line would go.
 void ProgressBar::draw(const std::string& line) {
   const std::size_t left = m_drawnWidth > line.size() ? m_drawnWidth - line.size() : 0;
-  fmt::print(stderr, "\r{}{}", line, m_plain ? std::string(left, ' ') : std::string("\033[K"));
+  // fputs, which never throws: a bar that cannot be drawn stops nothing.
+  std::fputs(("\r" + line + (m_plain ? std::string(left, ' ') : std::string("\033[K"))).c_str(), stderr);
   m_drawnWidth = std::max(m_drawnWidth, line.size());
   std::fflush(stderr);
 }

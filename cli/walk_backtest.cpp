@@ -50,6 +50,19 @@ void ReportSkipped(const BacktestTally& tally) {
   if (reasons.size() > ReasonsShown) fmt::print(std::cerr, "  and {} other reasons\n", reasons.size() - ReasonsShown);
 }
 
+// The walk's figures, or nothing when a signal stopped it: the walk and
+// its fits ask between their steps, so Ctrl+C is heard within one step.
+std::optional<WalkTallies> Walk(const std::vector<WalkRow>& rows, const BacktestOptions& options,
+                                const Interruption& interruption) {
+  try {
+    WalkTallies tallies = RunWalkBacktest(rows, options, [&interruption] { return interruption.signal() != 0; });
+    if (interruption.signal() == 0) return tallies;
+  } catch (const FitCancelled&) {
+    // Only the signal says stop; the caller tells of it.
+  }
+  return std::nullopt;
+}
+
 ExitStatus WalkRead(const BacktestOptions& options, CsvReader& reader, const std::string& shownName,
                     OutputFile& output, const Interruption& interruption) {
   CsvRecord header;
@@ -63,12 +76,12 @@ ExitStatus WalkRead(const BacktestOptions& options, CsvReader& reader, const std
   const std::vector<WalkRow> rows = ReadRows(reader, *layout, options, interruption);
   if (interruption.signal() != 0) return Interrupted(interruption.signal(), rows.size());
   if (reader.endedInQuotes()) return Refused(QuoteLeftOpenMessage(shownName, static_cast<long long>(rows.size())));
-  const WalkTallies tallies = RunWalkBacktest(rows, options);
-  if (interruption.signal() != 0) return Interrupted(interruption.signal(), rows.size());
-  WriteWalkFigures(tallies, options, output.stream());
+  const std::optional<WalkTallies> tallies = Walk(rows, options, interruption);
+  if (!tallies) return Interrupted(interruption.signal(), rows.size());
+  WriteWalkFigures(*tallies, options, output.stream());
   output.finish();
-  if (tallies.ratings.all().skipped == 0) return ExitStatus::Success;
-  if (!options.quiet) ReportSkipped(tallies.ratings);
+  if (tallies->ratings.all().skipped == 0) return ExitStatus::Success;
+  if (!options.quiet) ReportSkipped(tallies->ratings);
   return ExitStatus::Failure;
 }
 

@@ -4,7 +4,8 @@
 // of a number above 1 (or 1 itself, where the price lies closer to 1 than
 // the extended format tells apart); and the price written in every format,
 // shown to people and turned into a probability either succeeds or is
-// refused, each within a bounded length, whatever the exponent of the text.
+// refused, each within a bounded length, whatever the exponent of the text:
+// a few dozen bytes for the texts shown to people.
 
 #include <cstdint>
 #include <string>
@@ -23,16 +24,19 @@ constexpr std::size_t MaxText = 64;
 // The number rule keeps exponents below 5000, so no exact decimal text of a
 // price needs more digits than this.
 constexpr std::size_t MaxOutput = 12000;
+// Six significant digits with a sign and an exponent, or an exact fraction
+// of two numbers of at most 21 digits: a text for people is no longer.
+constexpr std::size_t MaxShown = 48;
 
 constexpr OddsFormat Formats[] = {OddsFormat::Decimal,    OddsFormat::HongKong, OddsFormat::Malay,
                                   OddsFormat::Indonesian, OddsFormat::American, OddsFormat::Fractional};
 
 // Runs `write` and checks its text's length; a refusal is an answer too.
 template <class Write>
-void CheckWritten(Write write, const std::string& context) {
+void CheckWritten(Write write, const std::string& context, std::size_t most = MaxOutput) {
   try {
     const std::string text = write();
-    FUZZ_CHECK(text.size() <= MaxOutput, context + " wrote " + std::to_string(text.size()) + " bytes");
+    FUZZ_CHECK(text.size() <= most, context + " wrote " + std::to_string(text.size()) + " bytes");
   } catch (const CellRefusal&) {
   }
 }
@@ -65,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const OddsFormat to : Formats) {
     const std::string where = context + " to " + std::string(OddsFormatWord(to));
     CheckWritten([&] { return PriceTextIn(text, from, to); }, where);
-    CheckWritten([&] { return ShownPriceIn(text, from, to); }, where);
+    CheckWritten([&] { return ShownPriceIn(text, from, to); }, where, MaxShown);
     CheckWritten([&] { return ShownPriceText(decimal, to); }, where);
   }
-  CheckWritten([&] { return ShownProbability(text, from); }, context);
+  CheckWritten([&] { return ShownProbability(text, from); }, context, MaxShown);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "frontend/batch/market_columns.h"
 #include "frontend/ratings/ratings_fixtures.h"
 #include "frontend/ratings/ratings_output.h"
+#include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/frame_markets.h"
 #include "python/python_writer.h"
@@ -52,11 +53,15 @@ RatingsResult FitOfFrame(py::handle results, const RatingsRequest& request, cons
   if (!request.fit.byColumn.empty()) names.push_back(request.fit.byColumn);
   const NarrowFrame frame = Narrow(results, names, "the results");
   try {
-    const std::vector<ResultRow> rows = ResultsOfRecords(frame.header, frame.rows, request.fit.byColumn);
-    py::gil_scoped_release release;
-    RatingsResult fit = FitResults(rows, request.fit);
-    RequireSomeFit(fit);
-    return fit;
+    const std::vector<ResultRow> rows = ResultsOfRecords(frame.header, frame.rows, request.fit.byColumn, request.fit.until);
+    std::optional<RatingsResult> fit;
+    RunStoppable([&](const FitStop& stop) {
+      RatingsOptions options = request.fit;
+      options.stop = stop;
+      fit = FitResults(rows, options);
+    });
+    RequireSomeFit(*fit);
+    return *std::move(fit);
   } catch (const std::runtime_error& error) {
     throw py::value_error(fmt::format("the results: {}", error.what()));
   }

@@ -1,11 +1,13 @@
 #include "python/frame_walk.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "frontend/backtest/ratings_backtest.h"
+#include "python/checked_run.h"
 #include "python/frame_cells.h"
 #include "python/python_writer.h"
 
@@ -45,9 +47,7 @@ py::object WalkFrame(py::handle frame, const BacktestOptions& options) {
   std::vector<WalkRow> rows;
   rows.reserve(cells.rows());
   for (std::size_t row = 0; row < cells.rows(); ++row) rows.push_back(ReadWalkRow(cells.take(row), layout, options));
-  WalkTallies tallies = [&] {
-    const py::gil_scoped_release released;
-    return RunWalkBacktest(rows, options);
-  }();
-  return PythonObjectOf(WalkJson(tallies, options));
+  std::optional<WalkTallies> tallies;
+  RunStoppable([&](const FitStop& stop) { tallies = RunWalkBacktest(rows, options, stop); });
+  return PythonObjectOf(WalkJson(*tallies, options));
 }

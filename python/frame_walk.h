@@ -9,6 +9,6 @@
 // cells are read as convert_frame reads them (frame_cells.h), so a date
 // column must hold texts YYYY-MM-DD, as read_csv leaves them. The walk runs
 // with the GIL released, on options.jobs threads, one league at a time per
-// thread; Ctrl+C is seen only once it is done. Raises ValueError with
+// thread; Ctrl+C stops it within a step of its fits (KeyboardInterrupt). Raises ValueError with
 // rara-cli's message when the frame lacks a column the walk needs.
 pybind11::object WalkFrame(pybind11::handle frame, const BacktestOptions& options);

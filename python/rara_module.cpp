@@ -146,8 +146,8 @@ model="ratings", xi: the walk forward of rara-cli backtest --model ratings
     earlier results (columns date as YYYY-MM-DD texts, home_team,
     away_team; league, when there, walked apart), beside the market's
     figures: {"model", "xi", "first_weeks", "ratings", "market", "settled",
-    "newcomers"}. It runs with the GIL released and sees Ctrl+C only once
-    it is done.
+    "newcomers"}. It runs with the GIL released; Ctrl+C stops it with
+    KeyboardInterrupt.
 jobs: rows priced at once, 1 to 256; None uses every core. The GIL is
     released while the rows are priced; Ctrl+C stops them with
     KeyboardInterrupt.
@@ -172,6 +172,10 @@ until: fit the matches strictly before this date, "YYYY-MM-DD" (default:
 xi: the time decay per day, 0 or more.
 model: "dixon-coles" (default) or "poisson".
 by: a column whose every value is fitted apart, such as "league".
+
+Rows dated until or later are outside the fit and are not read beyond
+their date: they may be fixtures, their goals blank. The fit runs with the
+GIL released; Ctrl+C stops it with KeyboardInterrupt.
 
 Raises ValueError for a missing column, a result that will not do (naming
 its row, from 1, and its column), a group too small to fit, or an option

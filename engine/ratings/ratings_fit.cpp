@@ -315,13 +315,19 @@ double LineSearch(std::span<const ResultMatch> matches, const Reading& read, con
   return 0;
 }
 
+// Once a step: one step of the largest group is the longest a stop waits.
+void StopWhenAsked(const FitStop& stop) {
+  if (stop && stop()) throw FitCancelled();
+}
+
 // Newton's method on the dense Hessian, with no bound on ρ but the τ of
 // each match's own score above 0.
 void DenseNewton(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free,
-                 double tolerance, RatingsFit& fit) {
+                 double tolerance, const FitStop& stop, RatingsFit& fit) {
   const int n = static_cast<int>(free.size());
   Eigen::VectorXd theta = VectorOf(fit.strengths, at);
   for (;;) {
+    StopWhenAsked(stop);
     const Derivatives full = DerivativesOf(matches, fit.strengths, at, true);
     Eigen::VectorXd g(n);
     Eigen::MatrixXd minusH(n, n);
@@ -555,7 +561,7 @@ int EdgeToLeave(const Eigen::VectorXd& multipliers, double tolerance) {
 // the region, an edge left when its multiplier says the likelihood rises
 // inward.
 void ActiveSetNewton(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free, int side,
-                     double tolerance, RatingsFit& fit) {
+                     double tolerance, const FitStop& stop, RatingsFit& fit) {
   const Reading read{at, side};
   const int n = static_cast<int>(free.size());
   std::vector<int> freeIndex(static_cast<std::size_t>(at.size()), -1);
@@ -564,6 +570,7 @@ void ActiveSetNewton(std::span<const ResultMatch> matches, const Layout& at, con
   if (side != 0) x[at.rho()] = std::log(std::abs(fit.strengths.rho));
   std::vector<Edge> working;
   for (;;) {
+    StopWhenAsked(stop);
     const FreeDerivatives here = SparseDerivatives(matches, read, x, freeIndex, n);
     const Eigen::MatrixXd normals = NormalsOf(working, freeIndex, n);
     std::optional<ActiveStep> kkt;
@@ -593,7 +600,7 @@ bool InsideRegion(const TeamStrengths& s) {
 // from the plain fit with ρ halfway from 0 to the edge it crossed, so every
 // τ is above 0, and held on that side of 0.
 void FitWithinRegion(std::span<const ResultMatch> matches, const Layout& at, const std::vector<int>& free,
-                     double tolerance, RatingsFit& fit) {
+                     double tolerance, const FitStop& stop, RatingsFit& fit) {
   const RhoRange range = RatingsRhoRange(fit.strengths);
   const int side = fit.strengths.rho < range.low ? -1 : 1;
   fit.strengths.rho = 0.5 * (side < 0 ? range.low : range.high);
@@ -602,7 +609,7 @@ void FitWithinRegion(std::span<const ResultMatch> matches, const Layout& at, con
   // Its own count of steps: the plain fit may have spent all of its own.
   const int plain = fit.iterations;
   fit.iterations = 0;
-  ActiveSetNewton(matches, at, free, side, tolerance, fit);
+  ActiveSetNewton(matches, at, free, side, tolerance, stop, fit);
   fit.iterations += plain;
 }
 
@@ -662,7 +669,7 @@ std::vector<double> RatingsGradient(std::span<const ResultMatch> matches, const 
 }
 
 RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
-                      const TeamStrengths* start) {
+                      const TeamStrengths* start, const FitStop& stop) {
   Check(matches, teamCount, model);
   const Layout at{teamCount};
   const std::vector<int> free = FreeParameters(at, model);
@@ -676,11 +683,11 @@ RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, Score
   fit.strengths = StartOf(matches, teamCount, model, start);
   fit.logLikelihood = RatingsLogLikelihood(matches, fit.strengths);
   if (teamCount <= DenseTeams) {
-    DenseNewton(matches, at, free, tolerance, fit);
+    DenseNewton(matches, at, free, tolerance, stop, fit);
   } else {
-    ActiveSetNewton(matches, at, free, 0, tolerance, fit);
+    ActiveSetNewton(matches, at, free, 0, tolerance, stop, fit);
   }
-  if (model == ScoreModel::DixonColes && !InsideRegion(fit.strengths)) FitWithinRegion(matches, at, free, tolerance, fit);
+  if (model == ScoreModel::DixonColes && !InsideRegion(fit.strengths)) FitWithinRegion(matches, at, free, tolerance, stop, fit);
   Finish(matches, fit);
   return fit;
 }

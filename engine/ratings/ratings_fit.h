@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -82,6 +84,19 @@ class RatingsFitError : public std::runtime_error {
   RatingsRefusal m_refusal;
 };
 
+// Asked before each Newton step whether to give the fit up: how a caller
+// stops a long fit (on Ctrl+C, say) while the engine knows nothing of
+// signals. It may be asked from several threads at once. Empty: never.
+using FitStop = std::function<bool()>;
+
+// A fit given up because its FitStop said so. No std::runtime_error: it is
+// no fault of the data, and the catches that turn those into messages must
+// let it pass to whoever asked for the stop.
+class FitCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the fit was stopped before its end"; }
+};
+
 // The maximum weighted likelihood strengths of `matches` among `teamCount`
 // teams, the mean attack 0. `start`, when given (a previous fit of the same
 // teams), is where Newton's method begins; any shift of it is fine, and one
@@ -93,8 +108,9 @@ class RatingsFitError : public std::runtime_error {
 //   {home 0, away 0, ...}               -> BadMatch      "match 1: team 0 plays itself"
 // A team that never scores (or never concedes) has no finite optimum: the
 // fit then stops with converged false, its attack (or defence) far out.
+// Throws FitCancelled once `stop` says so.
 RatingsFit FitRatings(std::span<const ResultMatch> matches, int teamCount, ScoreModel model,
-                      const TeamStrengths* start = nullptr);
+                      const TeamStrengths* start = nullptr, const FitStop& stop = {});
 
 // The ρ within which the grid of any two sides of `strengths`, both ways, a
 // team against itself and any mean of teams included, is a distribution:

@@ -175,19 +175,22 @@ WalkRow ReadWalkRow(const CsvRecord& record, const WalkLayout& layout, const Bac
   return row;
 }
 
-WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOptions& options) {
+WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOptions& options, const FitStop& stop) {
   std::vector<WalkMatch> matches;
   matches.reserve(rows.size());
   for (const WalkRow& row : rows) {
     // A row that is no match of the walk gives the fit nothing either.
     matches.push_back(row.skipped ? WalkMatch{0, "", "", std::nullopt, "\x01 no match"} : row.match);
   }
-  const std::vector<WalkPrice> prices = WalkForward(matches, *options.walk, options.jobs);
+  WalkSettings settings = *options.walk;
+  settings.stop = stop;
+  const std::vector<WalkPrice> prices = WalkForward(matches, settings, options.jobs);
   const MarketScoring scoring = WalkScoring(options.scoring);
   const std::unique_ptr<MatchModel> market = MarketMethod(options);
   const BacktestTally empty(options.by, scoring, options.staking);
   WalkTallies tallies{empty, empty, empty, empty, empty, empty};
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (stop && stop()) throw FitCancelled();
     const auto [ratings, marketCheck] = CheckBoth(rows[i], prices[i], *market, options, scoring);
     tallies.ratings.add(ratings);
     tallies.market.add(marketCheck);

@@ -61,8 +61,10 @@ struct WalkTallies {
 // --margin method, Dixon–Coles at the default ρ). A match either cannot
 // price is skipped by both, so both figures are over the same matches. The
 // 1X2's grid is always scored (its ranked probability score is the walk's
-// headline figure), beside whatever --markets asks for.
-WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOptions& options);
+// headline figure), beside whatever --markets asks for. Throws
+// FitCancelled once `stop`, asked between fits and between matches, says so.
+WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOptions& options,
+                            const FitStop& stop = {});
 
 // {"model": "ratings", "xi", "first_weeks": {"matches", "days"},
 //  "ratings": {backtest figures}, "market": {...},

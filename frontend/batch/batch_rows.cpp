@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,6 +62,15 @@ std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array
   BatchLayout layout{header.size(), odds[0], odds[1], odds[2], precision, water, {}, {}};
   if (water) layout.waterName = fmt::format("column '{}'", Printable(header[*water], 40));
   return layout;
+}
+
+std::optional<std::string> JsonLinesNameProblem(const CsvRecord& header) {
+  std::set<std::string_view> names;
+  for (const std::string& name : header) {
+    if (!names.insert(name).second)
+      return fmt::format("column '{}' is named twice; --format jsonl needs distinct names", Printable(name));
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -30,6 +30,13 @@ struct BatchLayout {
 std::optional<BatchLayout> FindColumns(const CsvRecord& header, const std::array<std::string, 3>& names,
                                        std::string& problem);
 
+// Why JSON Lines, which holds a row's cells by their columns' names, cannot
+// write rows under `header`: two columns of one name, of which it would keep
+// one. Names are compared as they stand, as JSON keys are.
+//   home,draw,away,x,x -> "column 'x' is named twice; --format jsonl needs distinct names"
+//   home,draw,away,X,x -> nothing
+std::optional<std::string> JsonLinesNameProblem(const CsvRecord& header);
+
 // Converts one data row. A row whose field count differs from the header's,
 // or whose precision cell is not 3 to 7, is not run and gets its own message;
 // an empty precision or water cell falls back to the command line's value.

@@ -1,6 +1,5 @@
 #include "frontend/batch/batch_run.h"
 
-#include <set>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -16,14 +15,6 @@ std::optional<unsigned char> ControlByte(const CsvRecord& header) {
       const auto byte = static_cast<unsigned char>(c);
       if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) return byte;
     }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> TwiceNamed(const CsvRecord& header) {
-  std::set<std::string_view> names;
-  for (const std::string& name : header) {
-    if (!names.insert(name).second) return name;
   }
   return std::nullopt;
 }
@@ -45,8 +36,8 @@ std::optional<BatchLayout> BatchLayoutOf(const CsvRecord& header, const Options&
     layout->quotes = *quotes;
   }
   if (options.format == OutputFormat::Jsonl) {
-    if (const auto name = TwiceNamed(header)) {
-      problem = fmt::format("column '{}' is named twice; --format jsonl needs distinct names", Printable(*name));
+    if (auto twice = JsonLinesNameProblem(header)) {
+      problem = *std::move(twice);
       return std::nullopt;
     }
   }

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <iterator>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <fmt/format.h>
@@ -25,21 +27,47 @@ struct Rational {
   Int num, den = 1;
 };
 
+Rational Whole(int n) { return {n, 1}; }
+
+// The greatest common divisor, by one step of Euclid's first: the binary
+// method Boost uses walks the bits of the larger number however small the
+// other is, and the values here pair a few digits with thousands (1E-4944).
+Int Gcd(Int a, Int b) {
+  if (a < 0) a = -a;
+  if (b < 0) b = -b;
+  if (a > b) std::swap(a, b);
+  if (a == 0) return b;
+  return boost::multiprecision::gcd(a, Int(b % a));
+}
+
 Rational Reduced(Int num, Int den) {
   if (den < 0) num = -num, den = -den;
-  const Int common = boost::multiprecision::gcd(num, den);
+  const Int common = Gcd(num, den);
   if (common > 1) num /= common, den /= common;
   return {num, den};
 }
 
-Rational operator+(const Rational& a, const Rational& b) { return Reduced(a.num * b.den + b.num * a.den, a.den * b.den); }
-Rational operator-(const Rational& a, const Rational& b) { return Reduced(a.num * b.den - b.num * a.den, a.den * b.den); }
-Rational operator*(const Rational& a, const Rational& b) { return Reduced(a.num * b.num, a.den * b.den); }
-Rational operator/(const Rational& a, const Rational& b) { return Reduced(a.num * b.den, a.den * b.num); }
+// A sum with a whole number is in lowest terms as it stands (a common
+// factor of n + k·d and d divides n), so the costly reduction of two long
+// numbers is left for sums of two fractions.
+Rational operator+(const Rational& a, const Rational& b) {
+  if (a.den == 1 || b.den == 1) return {a.num * b.den + b.num * a.den, a.den * b.den};
+  return Reduced(a.num * b.den + b.num * a.den, a.den * b.den);
+}
+Rational operator-(const Rational& a, const Rational& b) { return a + Rational{-b.num, b.den}; }
+
+// Each numerator reduced against the other denominator: the product of the
+// rest is in lowest terms, and each factor found pairs a short number (a
+// whole 1 or 100, more often than not) with a long one.
+Rational operator*(const Rational& a, const Rational& b) {
+  const Int first = Gcd(a.num, b.den), second = Gcd(b.num, a.den);
+  return {(a.num / first) * (b.num / second), (a.den / second) * (b.den / first)};
+}
+Rational operator/(const Rational& a, const Rational& b) {
+  return b.num < 0 ? a * Rational{-b.den, -b.num} : a * Rational{b.den, b.num};
+}
 bool operator<(const Rational& a, const Rational& b) { return a.num * b.den < b.num * a.den; }
 bool operator<=(const Rational& a, const Rational& b) { return !(b < a); }
-
-Rational Whole(int n) { return {n, 1}; }
 
 Int TenTo(std::size_t n) { return boost::multiprecision::pow(Int(10), static_cast<unsigned>(n)); }
 
@@ -106,13 +134,24 @@ std::string PlacedPoint(const Int& scaled, std::size_t decimals) {
   return (scaled < 0 && text != "0" ? "-" : "") + text;
 }
 
+// Divides the factors 5 out of `n` (above 0) and counts them: by 5^27, the
+// most a 64-bit limb holds, while it divides, so that a denominator of
+// 10^4944 takes some two hundred divisions, not five thousand.
+std::size_t FivesOut(Int& n) {
+  static const Int chunk = boost::multiprecision::pow(Int(5), 27);
+  std::size_t fives = 0;
+  while (n % chunk == 0) n /= chunk, fives += 27;
+  while (n % 5 == 0) n /= 5, ++fives;
+  return fives;
+}
+
 // The value's exact decimal text when its denominator has no factor but 2
 // and 5; nothing else.
 std::optional<std::string> TerminatingText(const Rational& x) {
   Int rest = x.den;
-  std::size_t twos = 0, fives = 0;
-  while (rest % 2 == 0) rest /= 2, ++twos;
-  while (rest % 5 == 0) rest /= 5, ++fives;
+  const std::size_t twos = boost::multiprecision::lsb(rest);
+  rest >>= twos;
+  const std::size_t fives = FivesOut(rest);
   if (rest != 1) return std::nullopt;
   const std::size_t decimals = std::max(twos, fives);
   return PlacedPoint(x.num * TenTo(decimals) / x.den, decimals);
@@ -143,21 +182,63 @@ std::string ExactText(const Rational& x) {
   return NearestText(x);
 }
 
-// x rounded to `significant` digits, halves away from zero, in fixed form.
-std::string RoundedText(const Rational& x, int significant) {
-  if (x.num == 0) return "0";
+// Whether size / den >= 10^power.
+bool AtLeastTenTo(const Int& size, const Int& den, long power) {
+  return power >= 0 ? size >= den * TenTo(static_cast<std::size_t>(power))
+                    : size * TenTo(static_cast<std::size_t>(-power)) >= den;
+}
+
+// The power of ten of the first digit of size / den (both above 0): 2 for
+// 123.4, -3 for 0.00123. The bit lengths of the two numbers tell it to
+// within one, so a comparison or two settle it, however far the value is
+// from 1, without writing out thousands of digits.
+long LeadingPower(const Int& size, const Int& den) {
+  const auto bits = static_cast<double>(boost::multiprecision::msb(size)) -
+                    static_cast<double>(boost::multiprecision::msb(den));
+  long power = static_cast<long>(std::floor(bits * std::log10(2.0)));
+  while (!AtLeastTenTo(size, den, power)) --power;
+  while (AtLeastTenTo(size, den, power + 1)) ++power;
+  return power;
+}
+
+// The significant digits of a value shown to people.
+constexpr int ShownDigits = 6;
+
+// |x| rounded to ShownDigits significant digits, halves away from zero: the
+// digits as a whole number from 10^(ShownDigits-1) up, and the power of
+// ten of the first.
+std::pair<Int, long> ShownDigitsOf(const Rational& x) {
   const Int size = x.num < 0 ? Int(-x.num) : x.num;
-  // The number of digits of |x| before the point (below 1: minus the
-  // zeros after it).
-  long digits = static_cast<long>(DigitsOf(size / x.den).size());
-  if (size < x.den) {
-    digits = 0;
-    while (size * TenTo(static_cast<std::size_t>(-digits + 1)) < x.den) --digits;
+  long power = LeadingPower(size, x.den);
+  const long shift = ShownDigits - 1 - power;
+  const Int num = shift >= 0 ? size * TenTo(static_cast<std::size_t>(shift)) : size;
+  const Int den = shift >= 0 ? x.den : x.den * TenTo(static_cast<std::size_t>(-shift));
+  Int digits = (2 * num + den) / (2 * den);
+  // 999999.5 rounds up to a seventh digit.
+  if (digits == TenTo(ShownDigits)) digits /= 10, ++power;
+  return {digits, power};
+}
+
+// Fixed form from 10^FixedLeast up to 10^(FixedMost + 1), as JavaScript
+// writes numbers: beyond, the zeros a fixed form would need (thousands for
+// 1E4000) say nothing the exponent does not.
+constexpr long FixedLeast = -6, FixedMost = 20;
+
+// x rounded to ShownDigits significant digits, halves away from zero, with
+// no zeros after the last digit that counts: fixed form ("123457000",
+// "0.0000333333") within the range above, else exponent form as %g writes
+// it ("1e+4000", "1.23457e-07").
+std::string RoundedText(const Rational& x) {
+  if (x.num == 0) return "0";
+  const auto [digits, power] = ShownDigitsOf(x);
+  const std::string sign = x.num < 0 ? "-" : "";
+  if (power >= FixedLeast && power <= FixedMost) {
+    const long decimals = ShownDigits - 1 - power;
+    if (decimals >= 0) return sign + PlacedPoint(digits, static_cast<std::size_t>(decimals));
+    return sign + DigitsOf(digits) + std::string(static_cast<std::size_t>(-decimals), '0');
   }
-  const long decimals = std::max(0L, significant - digits);
-  const Int scaled = size * TenTo(static_cast<std::size_t>(decimals));
-  const Int rounded = (2 * scaled + x.den) / (2 * x.den);
-  return PlacedPoint(x.num < 0 ? Int(-rounded) : rounded, static_cast<std::size_t>(decimals));
+  return fmt::format("{}{}e{}{:02}", sign, PlacedPoint(digits, ShownDigits - 1), power < 0 ? '-' : '+',
+                     power < 0 ? -power : power);
 }
 
 // How messages name a format: "a Hong Kong price".
@@ -268,6 +349,15 @@ Rational ValueIn(const Rational& d, OddsFormat format) {
 
 std::string FractionText(const Rational& x) { return fmt::format("{}/{}", x.num.str(), x.den.str()); }
 
+// A fraction for people: exact while its two numbers have no more digits
+// than a whole number in fixed form; past that (a decimal price of 1E4000)
+// each is rounded as the other formats' values are.
+std::string ShownFraction(const Rational& x) {
+  const Int beyond = TenTo(FixedMost + 1);
+  if (x.num < beyond && -x.num < beyond && x.den < beyond) return FractionText(x);
+  return fmt::format("{}/{}", RoundedText(Rational{x.num, 1}), RoundedText(Rational{x.den, 1}));
+}
+
 }  // namespace
 
 std::string_view OddsFormatWord(OddsFormat format) {
@@ -297,8 +387,8 @@ std::string PriceTextIn(std::string_view text, OddsFormat from, OddsFormat to) {
 
 std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to) {
   const Rational value = ValueIn(DecimalOf(text, from), to);
-  if (to == OddsFormat::Fractional) return FractionText(value);
-  const std::string shown = RoundedText(value, 6);
+  if (to == OddsFormat::Fractional) return ShownFraction(value);
+  const std::string shown = RoundedText(value);
   return to == OddsFormat::American && value.num > 0 ? "+" + shown : shown;
 }
 
@@ -311,7 +401,7 @@ std::string ShownPriceIn(std::string_view decimalText, OddsFormat format) {
 }
 
 std::string ShownProbability(std::string_view text, OddsFormat from) {
-  return RoundedText(Whole(1) / DecimalOf(text, from), 6);
+  return RoundedText(Whole(1) / DecimalOf(text, from));
 }
 
 std::string ShownPriceText(std::string_view decimalText, OddsFormat format) {

@@ -56,8 +56,12 @@ std::string PriceTextIn(std::string_view decimalText, OddsFormat format);
 
 // The same for people to read: rounded to six significant digits (halves
 // away from zero) like the markets' decimal prices, American odds of 2 or
-// more with their "+".
+// more with their "+". Fixed form from 0.000001 up to 10^21, beyond that
+// exponent form as %g writes it; a fraction exact while its numbers have
+// at most 21 digits, else each rounded so.
 //   "2.5": American -> "+150"   "1.909090909": Malay -> "0.909091"   "2.19": Malay -> "-0.840336"
+//   "1.00000012345": American -> "-810045000"   "1E4000": HongKong -> "1e+4000"
+//   "1E30": Fractional -> "1e+30/1"
 std::string ShownPriceIn(std::string_view decimalText, OddsFormat format);
 
 // The same from a price written in `from`, worked on its exact value, so
@@ -68,8 +72,9 @@ std::string PriceTextIn(std::string_view text, OddsFormat from, OddsFormat to);
 std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to);
 
 // The probability a price written in `from` implies, 1/d, for people: six
-// significant digits. Throws CellRefusal as PriceTextIn does.
-//   "1.8" -> "0.555556"   "4" -> "0.25"   American "-110" -> "0.52381"
+// significant digits, written as ShownPriceIn writes them. Throws
+// CellRefusal as PriceTextIn does.
+//   "1.8" -> "0.555556"   "4" -> "0.25"   American "-110" -> "0.52381"   "1E8" -> "1e-08"
 std::string ShownProbability(std::string_view text, OddsFormat from = OddsFormat::Decimal);
 
 // An output's price for people: ShownPriceIn, or the text as it is when the

@@ -330,7 +330,7 @@ RatingsGroup FitGroup(std::span<const ResultRow> results, const Members& members
   RatingsFit fit;
   try {
     fit = FitRatings(matches, static_cast<int>(members.teams.size()), options.model,
-                     before && before->notFitted.empty() ? &start : nullptr);
+                     before && before->notFitted.empty() ? &start : nullptr, options.stop);
   } catch (const RatingsFitError& e) {
     return NotFittedGroup(members, std::move(key), e.what());
   }
@@ -361,7 +361,8 @@ RatingsResult Fit(std::span<const ResultRow> results, const RatingsOptions& opti
     for (const ResultRow& r : results) out.until = std::max(out.until, r.day + 1);
   }
   const std::vector<Split> splits = SplitsOf(results, out.until, !options.byColumn.empty());
-  if (splits.empty()) throw ResultsError(results.empty() ? "there are no results" :
+  // The reader leaves rows from --until on out, so none may be left.
+  if (splits.empty()) throw ResultsError(results.empty() && !options.until ? "there are no results" :
                                          fmt::format("there are no results before {}", DateOfDay(out.until)));
   for (const Split& split : splits) {
     SplitPlan plan = PlanOf(results, split, options, out.until);

@@ -34,6 +34,9 @@ struct RatingsOptions {
   double xi = DefaultXi;
   ScoreModel model = ScoreModel::DixonColes;
   std::string byColumn;  // empty: one split
+  // Asked between the fit's steps; the fit throws FitCancelled once it says
+  // stop. No part of the answer: a result's copy is never asked again.
+  FitStop stop = {};
 };
 
 struct TeamRating {
@@ -104,7 +107,7 @@ struct RatingsResult {
 
 // The fit of `results` under `options`. A group that cannot be fitted is in
 // the result with its reason (notFitted). Throws ResultsError when no
-// result is before `until`.
+// result is before `until`, and FitCancelled when `options.stop` says stop.
 //   E0 2021-22 and 2022-23, until 2023-08-01, ξ 0.001, Dixon–Coles
 //     -> one group: 760 matches, 23 teams, log L −1536.7380
 //   two leagues that share no team, no --by -> groups component 1 and 2

@@ -45,13 +45,18 @@ int GoalsOf(const CsvRecord& record, const CsvRecord& header, std::size_t column
   }
 }
 
-ResultRow ResultOf(const CsvRecord& record, const CsvRecord& header, const ResultColumns& c, long long row) {
+// The row's result, or nothing for a row dated `until` or later: it is
+// outside the fit, and may be a fixture still to be played (no goals yet),
+// so nothing of it but its date is read.
+std::optional<ResultRow> ResultOf(const CsvRecord& record, const CsvRecord& header, const ResultColumns& c,
+                                  long long row, std::optional<int> until) {
   if (record.size() != header.size())
     throw ResultsError(fmt::format("row {} has {} fields where the header has {}", row, record.size(), header.size()));
   ResultRow r;
   r.row = row;
   const auto day = DayOfDate(record[c.date]);
   if (!day) Refuse(row, header, c.date, fmt::format("'{}' is not a date (YYYY-MM-DD)", Printable(record[c.date], 40)));
+  if (until && *day >= *until) return std::nullopt;
   r.day = *day;
   r.home = TeamOf(record, header, c.home, row);
   r.away = TeamOf(record, header, c.away, row);
@@ -65,21 +70,25 @@ ResultRow ResultOf(const CsvRecord& record, const CsvRecord& header, const Resul
 }  // namespace
 
 std::vector<ResultRow> ResultsOfRecords(const CsvRecord& header, std::span<const CsvRecord> records,
-                                        std::string_view byColumn) {
+                                        std::string_view byColumn, std::optional<int> until) {
   const ResultColumns columns = ColumnsOf(header, byColumn);
   std::vector<ResultRow> results;
   results.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i)
-    results.push_back(ResultOf(records[i], header, columns, static_cast<long long>(i) + 1));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (auto result = ResultOf(records[i], header, columns, static_cast<long long>(i) + 1, until))
+      results.push_back(std::move(*result));
+  }
   return results;
 }
 
-std::vector<ResultRow> ReadResults(CsvReader& reader, std::string_view byColumn) {
+std::vector<ResultRow> ReadResults(CsvReader& reader, std::string_view byColumn, std::optional<int> until) {
   CsvRecord header;
   if (!reader.next(header)) throw ResultsError("the file is empty");
   const ResultColumns columns = ColumnsOf(header, byColumn);
   std::vector<ResultRow> results;
   CsvRecord record;
-  for (long long row = 1; reader.next(record); ++row) results.push_back(ResultOf(record, header, columns, row));
+  for (long long row = 1; reader.next(record); ++row) {
+    if (auto result = ResultOf(record, header, columns, row, until)) results.push_back(std::move(*result));
+  }
   return results;
 }

@@ -31,16 +31,20 @@ class ResultsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The results of `records` under `header`; `byColumn` empty for none.
-// Throws ResultsError for the first thing that will not do:
+// The results of `records` under `header`; `byColumn` empty for none. A
+// row dated `until` or later is outside the fit and may be a fixture not
+// yet played: it is left out once its date is read, its other cells
+// unchecked. Throws ResultsError for the first thing that will not do:
 //   no home_team column        -> "no column 'home_team'; the columns are date, home, ..."
 //   row 2: Arsenal v Arsenal   -> "row 2, column 'away_team': 'Arsenal' plays itself"
 //   row 4: home_goals "-1"     -> "row 4, column 'home_goals': '-1' is not a number of goals"
 //   row 5: 4 fields under 5    -> "row 5 has 4 fields where the header has 5"
+//   row 6: home_goals "", dated `until` -> left out
 std::vector<ResultRow> ResultsOfRecords(const CsvRecord& header, std::span<const CsvRecord> records,
-                                        std::string_view byColumn);
+                                        std::string_view byColumn, std::optional<int> until = std::nullopt);
 
 // The same, reading the whole of a CSV stream (header line first). Throws
 // ResultsError as above, "the file is empty" for no header, and the reader's
 // own errors.
-std::vector<ResultRow> ReadResults(CsvReader& reader, std::string_view byColumn);
+std::vector<ResultRow> ReadResults(CsvReader& reader, std::string_view byColumn,
+                                   std::optional<int> until = std::nullopt);

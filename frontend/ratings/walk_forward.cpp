@@ -171,6 +171,7 @@ class GroupWalk {
     options.until = day;
     options.xi = m_settings.xi;
     options.model = m_settings.model;
+    options.stop = m_settings.stop;
     try {
       m_fit = m_fit ? FitResults(data, options, *m_fit) : FitResults(data, options);
       m_error = !AnyFitted(*m_fit) ? NoFit : Converged(*m_fit) ? "" : NotConverged;
@@ -226,10 +227,13 @@ std::vector<WalkPrice> WalkForward(const std::vector<WalkMatch>& matches, const 
   std::vector<WalkPrice> prices(matches.size());
   const std::vector<std::vector<std::size_t>> groups = GroupsOf(matches);
   std::atomic<std::size_t> next = 0;
+  std::atomic<bool> stopped = false;
   auto work = [&] {
-    for (std::size_t g; (g = next++) < groups.size();) {
+    for (std::size_t g; !stopped && (g = next++) < groups.size();) {
       try {
         GroupWalk(matches, settings, prices).walk(groups[g]);
+      } catch (const FitCancelled&) {
+        stopped = true;
       } catch (const std::exception& error) {
         // Only running out of memory gets here; the group's matches say so.
         for (std::size_t i : groups[g]) prices[i] = {std::nullopt, error.what(), false};
@@ -241,5 +245,7 @@ std::vector<WalkPrice> WalkForward(const std::vector<WalkMatch>& matches, const 
   for (int i = 1; i < threads; ++i) workers.emplace_back(work);
   work();
   for (std::jthread& worker : workers) worker.join();
+  // Thrown here, on the caller's thread, once no worker runs on.
+  if (stopped) throw FitCancelled();
   return prices;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/market/model_grid.h"
+#include "engine/ratings/ratings_fit.h"
 
 // The walk forward: every match priced from team strengths fitted to the
 // results that came strictly before its date, in its own group (a league),
@@ -38,6 +39,8 @@ struct WalkMatch {
 struct WalkSettings {
   double xi = 0;  // per day
   ScoreModel model = ScoreModel::DixonColes;
+  // Asked between the steps of every fit, from the walk's threads at once.
+  FitStop stop = {};
 };
 
 // The goal expectations the walk gave a match.
@@ -56,7 +59,8 @@ struct WalkPrice {
 // The price of every match of `matches`, in their order, from the results
 // before its day in its group. Groups are walked on `jobs` threads; the
 // answer does not depend on how many. Never throws for data: a match whose
-// group has too few earlier results to fit gets an error.
+// group has too few earlier results to fit gets an error. Throws
+// FitCancelled, once every thread has stopped, when `settings.stop` says so.
 //   the first day of a group           -> error "too few earlier results in its group to fit"
 //   a side with 4 matches in the year  -> priced from the prior, newcomer true
 std::vector<WalkPrice> WalkForward(const std::vector<WalkMatch>& matches, const WalkSettings& settings, int jobs);

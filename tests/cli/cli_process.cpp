@@ -57,7 +57,8 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
 }
 
 // Files rather than pipes: the child never blocks on a full pipe, and no
-// reader thread is needed here. An `out` of -1 leaves standard output closed.
+// reader thread is needed here. An `out` or `err` of -1 leaves standard
+// output or standard error closed.
 [[noreturn]] void Exec(char* const* argv, char* const* envp, int in, int out, int err, uid_t user) {
   dup2(in, STDIN_FILENO);
   if (out < 0) {
@@ -65,7 +66,11 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
   } else {
     dup2(out, STDOUT_FILENO);
   }
-  dup2(err, STDERR_FILENO);
+  if (err < 0) {
+    close(STDERR_FILENO);
+  } else {
+    dup2(err, STDERR_FILENO);
+  }
   if (user != 0 && geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(126);
   execve(RARA_CLI, argv, envp);
   _exit(127);
@@ -131,22 +136,31 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
   return RunCli(args, setup);
 }
 
-// The descriptor the child gets as standard output, other than the
+// What the child gets as standard output or standard error, other than the
 // temporary file or a terminal: -1 for closed, or the file (or pipe) asked
-// for, which the caller closes once the child has it (OwnsOut).
-int OutDescriptor(const CliSetup& setup, std::FILE* temporary) {
-  if (setup.outClosed) return -1;
-  if (setup.outReaderGone) {
-    int ends[2] = {-1, -1};
-    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    close(ends[0]);
-    return ends[1];
+// for, which the caller closes once the child has it (Owns).
+struct Sink {
+  const std::string& path;
+  bool closed, readerGone;
+
+  int descriptor(std::FILE* temporary) const {
+    if (closed) return -1;
+    if (readerGone) {
+      int ends[2] = {-1, -1};
+      if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+      close(ends[0]);
+      return ends[1];
+    }
+    if (path.empty()) return fileno(temporary);
+    const int sink = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (sink < 0) throw std::runtime_error("cannot open " + path);
+    return sink;
   }
-  if (setup.outPath.empty()) return fileno(temporary);
-  const int out = open(setup.outPath.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) throw std::runtime_error("cannot open " + setup.outPath);
-  return out;
-}
+  bool owns() const { return !path.empty() || readerGone; }
+};
+
+Sink OutSink(const CliSetup& setup) { return {setup.outPath, setup.outClosed, setup.outReaderGone}; }
+Sink ErrSink(const CliSetup& setup) { return {setup.errPath, setup.errClosed, setup.errReaderGone}; }
 
 // The descriptor the child gets as standard input, other than a terminal:
 // the temporary file that holds `setup.input`, or the file asked for, which
@@ -168,16 +182,16 @@ struct InDescriptor {
   InDescriptor& operator=(const InDescriptor&) = delete;
 };
 
-bool OwnsOut(const CliSetup& setup) { return !setup.outPath.empty() || setup.outReaderGone; }
-
 CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const File in = TempFile(setup.input), out = TempFile(), err = TempFile();
-  const int outDescriptor = OutDescriptor(setup, out.get());
+  const int outDescriptor = OutSink(setup).descriptor(out.get());
   const InDescriptor inDescriptor(setup, in.get());
   if (!setup.errOnTerminal) {
-    CliResult result = Wait(Start(args, inDescriptor.descriptor, outDescriptor, fileno(err.get()), setup.user,
+    const int errDescriptor = ErrSink(setup).descriptor(err.get());
+    CliResult result = Wait(Start(args, inDescriptor.descriptor, outDescriptor, errDescriptor, setup.user,
                                   setup.environment));
-    if (OwnsOut(setup)) close(outDescriptor);
+    if (OutSink(setup).owns()) close(outDescriptor);
+    if (ErrSink(setup).owns()) close(errDescriptor);
     result.out = ReadAll(out.get());
     result.err = ReadAll(err.get());
     return result;
@@ -188,7 +202,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
   const pid_t child = Start(args, setup.inOnTerminal ? slave : inDescriptor.descriptor,
                             setup.outOnTerminal ? slave : outDescriptor, slave, setup.user, setup.environment);
   close(slave);
-  if (OwnsOut(setup)) close(outDescriptor);
+  if (OutSink(setup).owns()) close(outDescriptor);
   terminal.listen();
   CliResult result = Wait(child);
   terminal.reader.join();

@@ -22,6 +22,9 @@ struct CliSetup {
   std::string outPath;         // when set, standard output is this file (such as /dev/full)
   bool outClosed = false;      // standard output closed, as after >&-
   bool outReaderGone = false;  // standard output a pipe nobody reads any more, as `| head` after it ends
+  std::string errPath;         // the same three for standard error: `err` then stays empty
+  bool errClosed = false;
+  bool errReaderGone = false;
   std::vector<std::string> environment;  // NAME=value set for it, over the test's own
   uid_t user = 0;              // when not 0 and the test runs as root, run as this user
 };

@@ -221,6 +221,14 @@ TEST(OddsCommand, PrintsThePriceInEveryFormatAndItsProbability) {
       {{"odds", "--odds-format", "american", "-110"},
        "decimal      1.90909\nhongkong     0.909091\nmalay        0.909091\nindonesian   -1.1\n"
        "american     -110\nfractional   10/11\nprobability  0.52381\n"},
+      // Six significant digits however large or small: in exponent form
+      // past 10^21 or below 0.000001, not thousands of digits.
+      {{"odds", "--odds-format", "american", "--", "-123456789"},
+       "decimal      1\nhongkong     8.1e-07\nmalay        8.1e-07\nindonesian   -1234570\n"
+       "american     -123457000\nfractional   100/123456789\nprobability  0.999999\n"},
+      {{"odds", "1e4000"},
+       "decimal      1e+4000\nhongkong     1e+4000\nmalay        -1e-4000\nindonesian   1e+4000\n"
+       "american     +1e+4002\nfractional   1e+4000/1\nprobability  1e-4000\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

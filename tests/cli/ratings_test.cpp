@@ -201,4 +201,73 @@ TEST(Ratings, RefusesBadInputWithAMessage) {
   }
 }
 
+// A fixtures file that breaks inside is refused as a batch input is, with
+// the message naming the row, and the fixtures before the fault written.
+TEST(Ratings, RefusesABrokenFixturesFileAfterWritingTheRowsBeforeIt) {
+  const Folder folder("ratings_broken_fixtures");
+  WriteFile(folder / "results.csv", Results());
+  const std::string header = "home_team,away_team,note\n", first = "Ash,Oak,x\n";
+  const std::string name = folder / "fixtures.csv";
+  const struct {
+    const char* name;
+    std::string fixtures;
+    std::string err;
+  } rows[] = {
+      {"a quote never closed", header + first + "Birch,Elm,\"open\nFir,Oak,y\n",
+       name + ": row 2 opens a quote that is never closed; its last field holds the rest of the input"},
+      {"a record over 1 MiB", header + first + "Birch,Elm,\"" + std::string(std::size_t{3} << 19, 'y') + "\"\n",
+       name + ": row 2 is longer than 1 MiB (a quote left open?); stopped there"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(name, row.fixtures);
+    for (const std::string format : {"csv", "jsonl"}) {
+      SCOPED_TRACE(format);
+      const CliResult result = RunCli({"ratings", folder / "results.csv", "--fixtures", name, "--format", format});
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.err, "rara-cli: error: " + row.err + "\n");
+      EXPECT_NE(result.out.find(format == "csv" ? "\nAsh,Oak,x," : "\"row\":1,"), std::string::npos) << result.out;
+    }
+    const CliResult toFile =
+        RunCli({"ratings", folder / "results.csv", "--fixtures", name, "-o", folder / "priced.csv"});
+    EXPECT_EQ(toFile.status, 2);
+    EXPECT_NE(ReadFile(folder / "priced.csv").find("\nAsh,Oak,x,"), std::string::npos);
+  }
+}
+
+// JSON Lines holds a row's cells by their columns' names: two of one name
+// would lose one, so they are refused, as a batch refuses them.
+TEST(Ratings, JsonLinesFixturesRefuseTwoColumnsOfOneName) {
+  const Folder folder("ratings_jsonl_twice");
+  WriteFile(folder / "results.csv", Results());
+  WriteFile(folder / "fixtures.csv", "home_team,away_team,note,note\nAsh,Oak,x,y\n");
+  const CliResult result = RunCli(
+      {"ratings", folder / "results.csv", "--fixtures", folder / "fixtures.csv", "--format", "jsonl"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "rara-cli: error: " + folder / "fixtures.csv" +
+                            ": column 'note' is named twice; --format jsonl needs distinct names\n");
+  const CliResult csv = RunCli({"ratings", folder / "results.csv", "--fixtures", folder / "fixtures.csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+}
+
+// Rows dated --until or later are outside the fit: fixtures not yet played
+// (no goals, teams not checked) among them change nothing; before --until,
+// or with no --until, such a row is a result that will not do.
+TEST(Ratings, RowsFromUntilOnAreNotRead) {
+  const std::string later = "2023-06-01,Ash,Birch,,\n2023-06-02,Ash,Ash,x,\n";
+  for (const char* until : {"2023-05-01", "2023-06-01"}) {
+    SCOPED_TRACE(until);
+    const CliResult fit = RunCli({"ratings", "-", "--until", until}, Results());
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const CliResult result = RunCli({"ratings", "-", "--until", until}, Results() + later);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, fit.out);
+  }
+  const std::string refused =
+      "rara-cli: error: standard input: row 61, column 'home_goals': '' is not a number of goals\n";
+  EXPECT_EQ(RunCli({"ratings", "-"}, Results() + later).err, refused);
+  EXPECT_EQ(RunCli({"ratings", "-", "--until", "2023-06-02"}, Results() + later).err, refused);
+}
+
 }  // namespace

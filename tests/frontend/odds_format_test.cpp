@@ -155,6 +155,41 @@ TEST(OddsFormat, ProbabilityIsOneOverTheDecimalPrice) {
   EXPECT_EQ(ShownProbability("30000"), "0.0000333333");
 }
 
+struct ShownRow {
+  const char* decimal;
+  F format;
+  const char* shown;
+};
+
+// Six significant digits for any size: trailing places of a large value are
+// zeros, and past 10^21 or below 0.000001 the form is %g's exponent, so that
+// no value is written with more digits than count, nor with thousands of
+// zeros. A fraction stays exact while its numbers are of fixed-form size.
+TEST(OddsFormat, ShownPricesHaveSixSignificantDigitsAtAnySize) {
+  const ShownRow rows[] = {
+      {"1.00000012345", F::American, "-810045000"},
+      {"1.0000001", F::HongKong, "1e-07"},
+      {"1.000001", F::HongKong, "0.000001"},
+      {"1000000.5", F::Decimal, "1000000"},
+      {"1999999.5", F::HongKong, "2000000"},
+      {"1E21", F::Decimal, "1e+21"},
+      {"9.999995E20", F::Decimal, "1e+21"},
+      {"9.99999E20", F::Decimal, "999999000000000000000"},
+      {"1E4000", F::HongKong, "1e+4000"},
+      {"1E4000", F::Malay, "-1e-4000"},
+      {"1.5E4000", F::HongKong, "1.5e+4000"},
+      {"1E22", F::Fractional, "1e+22/1"},
+      {"1E21", F::Fractional, "999999999999999999999/1"},
+      {"1.0000000000000000000001", F::Fractional, "1/1e+22"},
+  };
+  for (const ShownRow& row : rows) {
+    SCOPED_TRACE(std::string(row.decimal) + " " + std::string(OddsFormatWord(row.format)));
+    EXPECT_EQ(ShownPriceIn(row.decimal, row.format), row.shown);
+  }
+  EXPECT_EQ(ShownProbability("1E8"), "1e-08");
+  EXPECT_EQ(ShownProbability("1E4000"), "1e-4000");
+}
+
 TEST(OddsFormat, RefusalsNameTheFormatAndTheValue) {
   const ReadRow rows[] = {
       {F::HongKong, "x", "'x' is not a Hong Kong price such as 0.95"},

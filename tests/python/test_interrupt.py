@@ -1,5 +1,6 @@
-"""Ctrl+C stops rara.convert_frame and rara.backtest with KeyboardInterrupt
-while their rows run with the GIL released."""
+"""Ctrl+C stops rara.convert_frame, rara.backtest (the walk forward of
+model="ratings" too) and rara.ratings with KeyboardInterrupt while their rows
+or their fits run with the GIL released."""
 
 import signal
 import subprocess
@@ -16,10 +17,45 @@ import sys, time, pandas, rara
 rows = 200_000
 frame = pandas.DataFrame({"home": [2.1] * rows, "draw": [3.4] * rows, "away": [3.6] * rows,
                           "home_goals": [1] * rows, "away_goals": [0] * rows})
-call = {"convert_frame": rara.convert_frame, "backtest": rara.backtest}[sys.argv[1]]
+
+# The pairs of round round_ of the circle method over teams sides.
+def circle(teams, round_):
+    at = [0] + [1 + (k - 1 + round_) % (teams - 1) for k in range(1, teams)]
+    return [(at[k], at[teams - 1 - k]) for k in range(teams // 2)]
+
+def date(day):
+    return f"{2000 + day // 336}-{1 + day // 28 % 12:02}-{1 + day % 28:02}"
+
+# A league of twenty sides over sixty seasons, refitted every week.
+def long_walk():
+    rows = []
+    for season in range(60):
+        for round_ in range(38):
+            for home, away in circle(20, round_ % 19):
+                if round_ >= 19:
+                    home, away = away, home
+                rows.append((date(season * 336 + round_ * 7), f"T{home}", f"T{away}",
+                             (home * 7 + away * 3 + round_ + season) % 5 // (1 + home // 10),
+                             (away * 5 + home + 2 * round_) % 4 // (1 + away // 12), 2.2, 3.4, 3.3))
+    return pandas.DataFrame(rows, columns=["date", "home_team", "away_team", "home_goals", "away_goals",
+                                           "home", "draw", "away"])
+
+# 400 sides, one of which never scores: the fit takes every step it may.
+def long_fit():
+    rows = [(date(r), f"T{h}", f"T{a}", 0 if h == 0 else (h + r) % 4, 0 if a == 0 else (a * 3 + r) % 3)
+            for r in range(30) for h, a in circle(400, r)]
+    return pandas.DataFrame(rows, columns=["date", "home_team", "away_team", "home_goals", "away_goals"])
+
+calls = {
+    "convert_frame": lambda: rara.convert_frame(frame, precision=7, jobs=2),
+    "backtest": lambda: rara.backtest(frame, precision=7, jobs=2),
+    "walk": (lambda walk: lambda: rara.backtest(walk, model="ratings", jobs=2))(long_walk()),
+    "ratings": (lambda fit: lambda: rara.ratings(fit))(long_fit()),
+}
+call = calls[sys.argv[1]]
 print("started", flush=True)
 try:
-    call(frame, precision=7, jobs=2)
+    call()
     print("finished", flush=True)
 except KeyboardInterrupt:
     print("interrupted", time.monotonic(), flush=True)
@@ -29,7 +65,7 @@ except KeyboardInterrupt:
 BOUND_SECONDS = 2.0
 
 
-@pytest.mark.parametrize("function", ["convert_frame", "backtest"])
+@pytest.mark.parametrize("function", ["convert_frame", "backtest", "walk", "ratings"])
 def test_ctrl_c_raises_keyboard_interrupt_soon(function):
     child = subprocess.Popen([sys.executable, "-c", CHILD, function], stdout=subprocess.PIPE, text=True)
     try:
