@@ -1,6 +1,5 @@
 #include "frontend/offer_output.h"
 
-
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
