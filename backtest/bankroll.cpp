@@ -15,17 +15,21 @@ std::vector<StakedBet> ByDate(std::vector<StakedBet> bets) {
 // What one date's bets, from `first` up to `last`, do to `bankroll`.
 double SettleDate(const StakedBet* first, const StakedBet* last, double bankroll, double kellyFraction,
                   long long& staked) {
-  double shares = 0;
-  for (const StakedBet* bet = first; bet != last; ++bet) shares += bet->kelly * kellyFraction;
-  const double cut = shares > 1 ? 1 / shares : 1;
-  double profit = 0;
-  for (const StakedBet* bet = first; bet != last; ++bet) {
-    const double stake = bankroll * bet->kelly * kellyFraction * cut;
+  std::vector<double> kellies;
+  for (const StakedBet* bet = first; bet != last; ++bet) kellies.push_back(bet->kelly);
+  const BankrollStakes stakes = StakesFromBankroll(kellies, kellyFraction, bankroll);
+  double profit = 0, returned = 0;
+  for (std::size_t i = 0; i < stakes.stakes.size(); ++i) {
+    const double stake = stakes.stakes[i];
     if (stake > 0) ++staked;
-    profit += stake * bet->profit;
+    profit += stake * first[i].profit;
+    returned += stake * (1 + first[i].profit);
   }
-  // The stakes add up to the bankroll at most and no bet loses more than
-  // its stake; below 0 is only the rounding of their sum.
+  // A date that stakes the whole bankroll keeps nothing: what its bets
+  // return is the bankroll, exactly 0 when they all lose.
+  if (stakes.whole) return returned;
+  // The stakes add up to less than the bankroll and no bet loses more
+  // than its stake; below 0 is only the rounding of their sum.
   return std::max(0.0, bankroll + profit);
 }
 

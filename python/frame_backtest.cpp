@@ -18,19 +18,6 @@ namespace py = pybind11;
 
 namespace {
 
-// The layout of rows that hold only the cells the backtest reads, which
-// `read` collects.
-BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read) {
-  for (auto* columns : {&layout.odds, &layout.goals, &layout.by}) {
-    for (std::size_t& column : *columns) column = read.add(column);
-  }
-  read.add(layout.handicap);
-  read.add(layout.total);
-  if (layout.date) layout.date = read.add(*layout.date);
-  layout.width = read.columns().size();
-  return layout;
-}
-
 // The rows priced on `options.jobs` threads and added up in their order.
 BacktestTally CheckAll(FrameCells& cells, const BacktestLayout& layout, const BacktestOptions& options) {
   FrameRowSource source(cells);

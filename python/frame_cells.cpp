@@ -19,14 +19,12 @@ void CheckSignals(std::size_t row) {
 }
 
 std::string CellText(py::handle cell, py::handle missing) {
-  if (cell.is_none() || cell.is(missing)) return {};
-  if (py::isinstance<py::float_>(cell) && std::isnan(cell.cast<double>())) return {};
+  if (IsMissingValue(cell, missing)) return {};
   // True is an int to Python, but the file would hold the word.
   if (py::isinstance<py::bool_>(cell)) return py::str(cell);
+  if (auto date = DateTextOf(cell)) return std::move(*date);
   auto text = NumberTextOf(cell);
   if (!text) return py::str(cell);
-  // A NaN of another float type (numpy.float32) is a missing value as well.
-  if (!py::isinstance<py::str>(cell) && text->ends_with("nan")) return {};
   return std::move(*text);
 }
 
@@ -101,6 +99,20 @@ void ColumnsRead::add(std::optional<QuotePositions>& quote) {
   if (quote->line) quote->line = add(*quote->line);
   quote->home = add(quote->home);
   quote->away = add(quote->away);
+}
+
+BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read) {
+  for (auto* columns : {&layout.odds, &layout.goals, &layout.by}) {
+    for (std::size_t& column : *columns) column = read.add(column);
+  }
+  read.add(layout.handicap);
+  read.add(layout.total);
+  if (layout.date) layout.date = read.add(*layout.date);
+  layout.width = read.columns().size();
+  CsvRecord header(layout.width);
+  for (std::size_t i = 0; i < layout.width; ++i) header[i] = layout.header[read.columns()[i]];
+  layout.header = std::move(header);
+  return layout;
 }
 
 FrameCells::FrameCells(py::handle frame, const std::vector<std::size_t>& columns)

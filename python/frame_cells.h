@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "frontend/backtest/backtest_rows.h"
 #include "frontend/common/csv_reader.h"
 #include "frontend/batch/model_rows.h"
 #include "frontend/common/row_loop.h"
@@ -14,10 +15,13 @@
 // The cells of a pandas DataFrame as rara-cli would read them from a CSV
 // file holding the frame: a text as it stands, a number as NumberText writes
 // it (a float in the shortest text that reads back to its double), and a
-// missing value (None, NaN, pandas.NA) as an empty cell; anything else goes
-// in as its str(), which the run then takes or refuses like any other text.
+// date as DateTextOf writes it (its ISO date), a missing value (None, NaN,
+// pandas.NA, NaT) as an empty cell; anything else goes in as its str(), which
+// the run then takes or refuses like any other text. A datetime column and an
+// object column of Timestamps are read alike, cell by cell.
 //   "2.10" -> "2.10"   2.1 -> "2.1"   2.0 -> "2"   numpy.int64(4) -> "4"
-//   numpy.float32(0.5) -> "0.5"   NaN, None, pandas.NA -> ""   True -> "True"
+//   numpy.float32(0.5) -> "0.5"   NaN, None, pandas.NA, NaT -> ""   True -> "True"
+//   Timestamp("2023-01-01") -> "2023-01-01"
 
 // The frame's column names, as a batch file's header line would hold them.
 CsvRecord FrameHeader(pybind11::handle frame);
@@ -36,6 +40,13 @@ class ColumnsRead {
   std::vector<std::size_t> m_columns;
   std::map<std::size_t, std::size_t> m_positions;
 };
+
+// The layout of rows that hold only the cells a backtest reads: its columns
+// added to `read` and moved to their places there, its width and header
+// those of the narrow rows, so that messages name the frame's columns. A
+// run that reads more columns (the walk forward's teams) adds them to `read`
+// first. The backtest and its walk forward narrow by this one function.
+BacktestLayout Narrowed(BacktestLayout layout, ColumnsRead& read);
 
 // Some columns of every row of a frame as texts, read once with the GIL held
 // and then handed out row by row to threads that do not hold it.

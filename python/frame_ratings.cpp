@@ -38,6 +38,9 @@ NarrowFrame Narrow(py::handle frame, const std::vector<std::string>& names, cons
     std::string problem;
     const auto column = RequiredColumn(header, name, problem);
     if (!column) throw py::value_error(fmt::format("{}: {}", which, problem));
+    // A column asked for twice (grouped by the date it is dated by) is one
+    // column of the narrow rows, found by its one name as the file's is.
+    if (std::find(columns.begin(), columns.end(), *column) != columns.end()) continue;
     columns.push_back(*column);
     narrow.header.push_back(header[*column]);
   }

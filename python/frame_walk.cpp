@@ -16,22 +16,11 @@ namespace py = pybind11;
 namespace {
 
 // The layout of rows that hold only the cells the walk reads, which `read`
-// collects.
+// collects: the walk's own columns, then the backtest's.
 WalkLayout Narrowed(WalkLayout layout, ColumnsRead& read) {
-  BacktestLayout& backtest = layout.backtest;
-  for (auto* columns : {&backtest.odds, &backtest.goals, &backtest.by}) {
-    for (std::size_t& column : *columns) column = read.add(column);
-  }
-  read.add(backtest.handicap);
-  read.add(backtest.total);
-  if (backtest.date) backtest.date = read.add(*backtest.date);
   for (std::size_t* column : {&layout.date, &layout.home, &layout.away}) *column = read.add(*column);
   if (layout.league) layout.league = read.add(*layout.league);
-  backtest.width = read.columns().size();
-  // Messages name the columns by the frame's names, in the narrow order.
-  CsvRecord header(backtest.width);
-  for (std::size_t i = 0; i < backtest.width; ++i) header[i] = backtest.header[read.columns()[i]];
-  backtest.header = std::move(header);
+  layout.backtest = ::Narrowed(std::move(layout.backtest), read);
   return layout;
 }
 

@@ -1,7 +1,6 @@
 #include "python/odds_conversion.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -17,7 +16,8 @@ const char* const OddsDoc = R"(Converts prices from one odds format to another.
 
 values: a price, a list or tuple of prices, or a pandas Series; each a text
     ("4/5", "-0.5", read as rara-cli reads --odds-format's prices) or a
-    number. None and NaN are missing and give None (NaN in a Series).
+    number. None, NaN and pandas.NA are missing and give None (NaN in a
+    Series).
 from_format, to_format: decimal, hongkong, malay, indonesian, american or
     fractional, as rara-cli's --odds-format.
 
@@ -52,12 +52,9 @@ OddsFormat FormatOf(py::handle word, const char* what) {
   }
 }
 
-bool IsMissing(py::handle value) {
-  return value.is_none() || (py::isinstance<py::float_>(value) && std::isnan(value.cast<double>()));
-}
-
 py::object OneOf(py::handle value, OddsFormat from, OddsFormat to) {
-  if (IsMissing(value)) return py::none();
+  // Missing as a frame's cell is: a nullable Int64 Series holds pandas.NA.
+  if (IsMissingValue(value, py::module_::import("pandas").attr("NA"))) return py::none();
   const std::string text = py::isinstance<py::str>(value) ? value.cast<std::string>() : NumberText(value, "values");
   std::string converted;
   try {

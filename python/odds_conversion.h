@@ -10,8 +10,8 @@
 //   odds(Series) -> a Series of the same index and name
 //   odds(1.5, "malay") -> ValueError "'1.5' is not a Malay price from -1 to 1 (not 0)"
 //   odds(1.8, "euro") -> ValueError "from_format must be decimal, hongkong, ..., not 'euro'"
-// A value is a text or a number (as NumberText takes it); None and NaN are
-// missing and give None. A fractional result is a text "N/M" in lowest
+// A value is a text or a number (as NumberText takes it); None, NaN and
+// pandas.NA are missing (IsMissingValue) and give None. A fractional result is a text "N/M" in lowest
 // terms, any other a float: the double nearest the exact result.
 pybind11::object OddsOf(pybind11::handle values, pybind11::handle from, pybind11::handle to);
 

@@ -1,5 +1,7 @@
 #include "python/python_numbers.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace py = pybind11;
@@ -56,4 +58,28 @@ std::string WholeNumberText(py::handle value, const char* what) {
     throw py::type_error(fmt::format("{} must be an int, not {}", what, TypeName(value)));
   }
   return IndexText(value);
+}
+
+std::optional<std::string> DateTextOf(py::handle value) {
+  if (!py::isinstance(value, py::module_::import("datetime").attr("date"))) return std::nullopt;
+  // NaT is a datetime to Python, and unequal to itself as NaN is (asked
+  // without RichCompareBool, which takes an object as equal to itself).
+  const auto unequal = py::reinterpret_steal<py::object>(PyObject_RichCompare(value.ptr(), value.ptr(), Py_NE));
+  if (!unequal) throw py::error_already_set();
+  if (PyObject_IsTrue(unequal.ptr()) == 1) return std::string();
+  std::string text = py::str(value);
+  // str() of a datetime at midnight ends in a time of zeros; pandas writes
+  // a column of such dates to a file as the dates alone.
+  constexpr std::string_view midnight = " 00:00:00";
+  if (text.ends_with(midnight)) text.erase(text.size() - midnight.size());
+  return text;
+}
+
+bool IsMissingValue(py::handle value, py::handle missing) {
+  if (value.is_none() || value.is(missing)) return true;
+  if (const auto date = DateTextOf(value)) return date->empty();
+  // A whole number is never NaN, and one past the largest double has no
+  // float() to look at.
+  if (py::isinstance<py::bool_>(value) || IsWhole(value) || !IsInstanceOf(value, "Real")) return false;
+  return std::isnan(py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>());
 }

@@ -34,3 +34,18 @@ std::string WholeNumberText(pybind11::handle value, const char* what);
 // The shortest text that reads back to `value`, as NumberText writes a float.
 //   0.1 + 0.2 -> "0.30000000000000004"   2.0 -> "2"   1e16 -> "1e+16"
 std::string ShortestText(double value);
+
+// A date as the text a file holds: a datetime.date as its ISO date; a
+// datetime (pandas.Timestamp is one) at midnight as its date, and with a time
+// of day as its str(), which a date reader then refuses, showing it whole;
+// NaT, no date, as the empty text of a missing cell. Nothing for any value
+// that is no date. A frame's cells and the until keyword read dates by this
+// one rule.
+//   date(2023, 1, 1) -> "2023-01-01"   Timestamp("2023-01-01") -> "2023-01-01"
+//   datetime(2023, 1, 1, 15) -> "2023-01-01 15:00:00"   NaT -> ""   "2023-01-01" -> nothing
+std::optional<std::string> DateTextOf(pybind11::handle value);
+
+// A missing value, as a frame holds one: None, pandas.NA, NaT, or a NaN of
+// any float type (numpy.float32's too). `missing` is pandas.NA, looked up
+// once by the caller.
+bool IsMissingValue(pybind11::handle value, pybind11::handle missing);

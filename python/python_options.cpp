@@ -56,8 +56,14 @@ std::optional<std::string> TextOf(const OptionRow& row, py::handle value) {
         throw py::type_error(fmt::format("{} must be a text, not {}", keyword, TypeName(value)));
       }
       return value.cast<std::string>();
-    default: return NumberText(value, keyword.c_str());
+    default: break;
   }
+  // until=datetime.date(...) or a pandas.Timestamp stands for its ISO date,
+  // as a frame's date cell does; NaT, no date, is refused by its name.
+  if (row.typeName == "DATE") {
+    if (auto date = DateTextOf(value)) return date->empty() ? std::string(py::str(value)) : *date;
+  }
+  return NumberText(value, keyword.c_str());
 }
 
 // An offer keyword's texts: one text, or a list or tuple of them.

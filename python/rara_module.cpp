@@ -165,13 +165,17 @@ options, as a dict: {"model", "until", "xi", "groups": [{"key", "matches",
 "teams_count", "log_likelihood", "converged", "iterations",
 "home_advantage", "rho", "prior", "teams": [...]}]}, teams strongest first.
 
-df: the results, with columns date (text YYYY-MM-DD; a datetime column is
-    taken as its dates), home_team, away_team, home_goals and away_goals.
-until: fit the matches strictly before this date, "YYYY-MM-DD" (default:
+df: the results, with columns date (text YYYY-MM-DD; dates, datetimes
+    and Timestamps, in a datetime or an object column, are taken as their
+    dates; NaT is a missing date), home_team, away_team, home_goals and
+    away_goals.
+until: fit the matches strictly before this date, "YYYY-MM-DD", a
+    datetime.date, a datetime or a pandas.Timestamp at midnight (default:
     the day after the last); each counts exp(-xi x days before it).
 xi: the time decay per day, 0 or more.
 model: "dixon-coles" (default) or "poisson".
-by: a column whose every value is fitted apart, such as "league".
+by: a column whose every value is fitted apart, such as "league" (or
+    "date", the date column itself).
 
 Rows dated until or later are outside the fit and are not read beyond
 their date: they may be fixtures, their goals blank. The fit runs with the

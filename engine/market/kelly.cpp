@@ -69,3 +69,14 @@ double KellyFraction(std::span<const SettlementOutcome> outcomes) {
   // everything on a bet that can lose it all.
   return std::min(SlopeRoot(outcomes, 0, 1), std::nextafter(1.0, 0.0));
 }
+
+BankrollStakes StakesFromBankroll(std::span<const double> kellies, double kellyFraction, double bankroll) {
+  double shares = 0;
+  for (const double kelly : kellies) shares += kelly * kellyFraction;
+  const double cut = shares > 1 ? 1 / shares : 1;
+  BankrollStakes stakes;
+  stakes.whole = shares >= 1;
+  stakes.stakes.reserve(kellies.size());
+  for (const double kelly : kellies) stakes.stakes.push_back(bankroll * kelly * kellyFraction * cut);
+  return stakes;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 // The Kelly stake of a bet: the share of the bankroll that maximises the
 // expected logarithm of wealth after the bet settles. A bet on a two-way line
@@ -38,3 +39,21 @@ struct KellyStaking {
   double kellyFraction = 1;
   double bankroll = 100;
 };
+
+// The stakes of bets placed together from one bankroll, each
+// kelly × kellyFraction × bankroll. No one stakes money they do not have:
+// when the shares add up to more than 1, each is cut in proportion, and
+// together they stake the whole bankroll. Every place that stakes several
+// bets at once (a date of a backtest, the offers of one match) cuts them by
+// this one rule.
+//   shares 0.25, 0.25 of 100         -> 25, 25      (kept 50)
+//   shares 0.6, 0.6 of 100           -> 50, 50      (whole)
+//   shares 0.3 of 0                  -> 0
+struct BankrollStakes {
+  std::vector<double> stakes;
+  // The shares reach 1: nothing is kept back, so what the bets return is
+  // all the bankroll there is; bankroll − Σ stakes would leave the rounding
+  // of the cut sum (1e-14 of 100) as money no one kept.
+  bool whole = false;
+};
+BankrollStakes StakesFromBankroll(std::span<const double> kellies, double kellyFraction, double bankroll);

@@ -15,11 +15,12 @@ namespace {
 
 using ValueText = std::string (*)(const Figure&, const std::optional<double>&);
 
-// For reading: counts whole, the rest to four decimals, "-" for no value.
+// For reading: counts whole, the rest to four decimals (a bankroll grown
+// past 1e9 with an exponent), "-" for no value.
 std::string ReadableValue(const Figure& figure, const std::optional<double>& value) {
   if (!value) return "-";
   if (!std::isfinite(*value)) return OverflowText;
-  return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : fmt::format("{:.4f}", *value);
+  return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : FigureText(*value, 4);
 }
 
 // For machines: the shortest text that reads back to the same double.

@@ -95,7 +95,8 @@ std::vector<std::string> CsvRow(std::vector<std::string> cells, const std::vecto
 
 void WriteCsv(const WalkTallies& tallies, std::ostream& out) {
   const std::vector<Figure> figures = BacktestFigures(tallies.ratings);
-  std::vector<std::string> header = {"matches", "method"};
+  // "set", not "matches": a figure is named matches, the count of each set.
+  std::vector<std::string> header = {"set", "method"};
   for (const std::string& column : tallies.ratings.groupColumns()) header.push_back(column);
   for (const Figure& figure : figures) header.push_back(figure.name());
   out << CsvLine(header) << '\n';

@@ -409,6 +409,10 @@ std::string ShownPriceText(std::string_view decimalText, OddsFormat format) {
   try {
     return ShownPriceIn(decimalText, format);
   } catch (const CellRefusal&) {
+    // A number that is no price above 1 (a total water below about 2.2
+    // scales some of the report's prices under 1) has no text in this
+    // format; its decimal text would read as a price of the format.
+    if (ExactNumber(decimalText)) return std::string(UnwritablePrice);
     return std::string(decimalText);
   }
 }

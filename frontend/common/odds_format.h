@@ -77,8 +77,16 @@ std::string ShownPriceIn(std::string_view text, OddsFormat from, OddsFormat to);
 //   "1.8" -> "0.555556"   "4" -> "0.25"   American "-110" -> "0.52381"   "1E8" -> "1e-08"
 std::string ShownProbability(std::string_view text, OddsFormat from = OddsFormat::Decimal);
 
-// An output's price for people: ShownPriceIn, or the text as it is when the
-// format is decimal or the text is no decimal price above 1 (a price the
-// report could not make).
+// What an output shows for a price that its format cannot write: a number
+// of 1 or less has no Hong Kong, Malay, Indonesian, American or fractional
+// price. Only the text output writes prices in those formats (JSON, CSV and
+// Python stay decimal, where the report's number is shown as it is), so this
+// is the one mark for it wherever it can appear.
+constexpr std::string_view UnwritablePrice = "n/a";
+
+// An output's price for people: ShownPriceIn; the text as it is when the
+// format is decimal or the text is no number (a price the report could not
+// make); UnwritablePrice for a number the format has no price for.
 //   "1.8", American -> "-125"   "1.8", Decimal -> "1.8"   "-", Malay -> "-"
+//   "0.94", HongKong -> "n/a"   "1", Malay -> "n/a"       "0.94", Decimal -> "0.94"
 std::string ShownPriceText(std::string_view decimalText, OddsFormat format);

@@ -1,5 +1,6 @@
 #include "frontend/common/printable.h"
 
+#include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
@@ -77,4 +78,16 @@ std::string Printable(std::string_view text, std::size_t limit) {
     tail.insert(0, characters[last - 1]);
   }
   return fmt::format("{}...[{} bytes]...{}", head, text.size(), tail);
+}
+
+std::string FigureText(double value, int decimals, bool sign) {
+  if (std::fabs(value) >= 1e9) return sign ? fmt::format("{:+.4g}", value) : fmt::format("{:.4g}", value);
+  std::string text = sign ? fmt::format("{:+.{}f}", value, decimals) : fmt::format("{:.{}f}", value, decimals);
+  // Rounded to nothing, the minus of a tiny negative (or of -0.0) is all
+  // that is left of it.
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+    text.erase(0, 1);
+    if (sign) text.insert(0, 1, '+');
+  }
+  return text;
 }

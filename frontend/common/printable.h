@@ -15,3 +15,13 @@
 //   "\xFF" "2"                -> "\xFF2"
 //   500 times "a", limit 200  -> 133 times "a", "...[500 bytes]...", 50 times "a"
 std::string Printable(std::string_view text, std::size_t limit = 200);
+
+// A figure for people: `decimals` fixed places while it fits a column; from
+// 1e9 up an absurd price or bankroll would print hundreds of digits and push
+// the rest of the line off the screen, so it is written with an exponent to
+// four digits. `sign` writes a "+" before a figure of 0 or more. A figure
+// that rounds to 0 has no sign of its own: -0.00001 is "0.0000", not a
+// "-0.0000" that says less than nothing.
+//   1.5, 2 -> "1.50"   0.05, 4, sign -> "+0.0500"   -0.00001, 4 -> "0.0000"
+//   -0.00001, 4, sign -> "+0.0000"   5.07e299, 2 -> "5.07e+299"   -3e12, 4 -> "-3e+12"
+std::string FigureText(double value, int decimals, bool sign = false);

@@ -211,10 +211,15 @@ MatchOffers OffersOfRun(const ConversionReport& report, const OfferOptions& aske
   const std::optional<ScoreGrid> grid = ScoreGridOfRun(report);
   if (!grid) return offers;
   offers.prices.emplace();
+  std::vector<double> kellies;
   for (const AskedOffer& offer : asked.offers) {
-    PricedOffer priced{PriceOffer(*grid, offer.offer), 0};
-    priced.stake = priced.price.kelly * asked.staking.kellyFraction * asked.staking.bankroll;
-    offers.prices->push_back(priced);
+    offers.prices->push_back({PriceOffer(*grid, offer.offer), 0});
+    kellies.push_back(offers.prices->back().price.kelly);
   }
+  // The offers are staked together from one bankroll, as a backtest stakes
+  // the bets of one date.
+  const KellyStaking& staking = asked.staking;
+  const BankrollStakes stakes = StakesFromBankroll(kellies, staking.kellyFraction, staking.bankroll);
+  for (std::size_t i = 0; i < kellies.size(); ++i) (*offers.prices)[i].stake = stakes.stakes[i];
   return offers;
 }

@@ -56,7 +56,10 @@ std::optional<OfferOptions> OfferOptionsOf(const OptionTexts& texts);
 // One offer priced: the engine's figures and the stake they give.
 struct PricedOffer {
   OfferPrice price;
-  double stake = 0;  // kelly × --kelly-fraction × --bankroll
+  // kelly × --kelly-fraction × --bankroll, cut by StakesFromBankroll when
+  // the offers' shares add up to more than 1: they are one match's bets,
+  // staked together from one bankroll.
+  double stake = 0;
 };
 
 // The offers of one run as asked: their prices when the run completed,

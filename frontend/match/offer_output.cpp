@@ -1,12 +1,11 @@
 #include "frontend/match/offer_output.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
 #include "frontend/match/market_sides.h"
 #include "frontend/match/market_text.h"
+#include "frontend/common/printable.h"
 
 namespace {
 
@@ -49,16 +48,6 @@ std::string OfferName(const AskedOffer& asked) {
   }
 }
 
-// An edge or a stake in fixed decimals while it fits its column; an absurd
-// price (1e308) or bankroll gives one of hundreds of digits, which would push
-// the rest of the line off the screen, so that one is shown with an exponent.
-std::string Figure(double value, int decimals, bool sign) {
-  if (std::fabs(value) < 1e9) {
-    return sign ? fmt::format("{:+.{}f}", value, decimals) : fmt::format("{:.{}f}", value, decimals);
-  }
-  return sign ? fmt::format("{:+.4g}", value) : fmt::format("{:.4g}", value);
-}
-
 std::string Shown(const std::optional<double>& price, OddsFormat prices) {
   return price ? ShownPriceText(fmt::format("{:.6g}", *price), prices) : "-";
 }
@@ -83,6 +72,6 @@ void WriteOffersText(const MatchOffers& offers, std::ostream& out, OddsFormat pr
     const PricedOffer& priced = (*offers.prices)[i];
     fmt::print(out, "  {}{:<12}{:<12}{:<9} {:<10.4f}{}\n", Padded(OfferName(asked), 26),
                Shown(asked.offer.price, prices), Shown(priced.price.fairPrice, prices),
-               Figure(priced.price.edge, 4, true), priced.price.kelly, Figure(priced.stake, 2, false));
+               FigureText(priced.price.edge, 4, true), priced.price.kelly, FigureText(priced.stake, 2));
   }
 }

@@ -69,11 +69,15 @@ std::string KeyText(const RatingsGroup& g) {
   return fmt::format("{}", fmt::join(parts, ", "));
 }
 
+// "1 side", "3 sides".
+std::string SidesText(int sides) { return fmt::format("{} side{}", sides, sides == 1 ? "" : "s"); }
+
 std::string PriorText(const TeamPrior& prior) {
   const std::string basis = prior.source == TeamPrior::Source::LaterSides
-                                ? fmt::format("the mean of the {} sides that joined lately", prior.sides)
-                                : fmt::format("the mean of the weakest quarter, {} sides", prior.sides);
-  return fmt::format("Unseen teams: attack {:.4f}, defence {:.4f} ({})", prior.attack, prior.defence, basis);
+                                ? fmt::format("the mean of the {} that joined lately", SidesText(prior.sides))
+                                : fmt::format("the mean of the weakest quarter, {}", SidesText(prior.sides));
+  return fmt::format("Unseen teams: attack {}, defence {} ({})", FigureText(prior.attack, 4),
+                     FigureText(prior.defence, 4), basis);
 }
 
 std::string ConvergedText(const RatingsGroup& g) {
@@ -90,18 +94,19 @@ void WriteNotFittedText(const RatingsGroup& g, std::ostream& out) {
 
 void WriteGroupText(const RatingsGroup& g, std::ostream& out) {
   if (!g.notFitted.empty()) return WriteNotFittedText(g, out);
-  fmt::print(out, "{}: {} matches, {} teams, log-likelihood {:.4f}, {}\n", KeyText(g), g.matches, g.teams.size(),
-             g.logLikelihood, ConvergedText(g));
-  fmt::print(out, "Home advantage {:.4f}, rho {:.4f}\n\n", g.strengths.homeAdvantage, g.strengths.rho);
+  fmt::print(out, "{}: {} matches, {} teams, log-likelihood {}, {}\n", KeyText(g), g.matches, g.teams.size(),
+             FigureText(g.logLikelihood, 4), ConvergedText(g));
+  fmt::print(out, "Home advantage {}, rho {}\n\n", FigureText(g.strengths.homeAdvantage, 4),
+             FigureText(g.strengths.rho, 4));
   std::size_t width = 4;
   for (const TeamRating& t : g.teams) width = std::max(width, Printable(t.name, 40).size());
   fmt::print(out, "  {:>3}  {:<{}}  {:>7}  {:>7}  {:>9}  {:>13}  {:>7}\n", "#", "Team", width, "Attack", "Defence",
              "Goals for", "Goals against", "Matches");
   for (std::size_t t = 0; t < g.teams.size(); ++t) {
     const ExpectedGoals goals = AgainstAverage(g, t);
-    fmt::print(out, "  {:>3}  {:<{}}  {:>7.3f}  {:>7.3f}  {:>9.2f}  {:>13.2f}  {:>7}\n", t + 1,
-               Printable(g.teams[t].name, 40), width, g.teams[t].attack, g.teams[t].defence, goals.scored,
-               goals.conceded, g.teams[t].matches);
+    fmt::print(out, "  {:>3}  {:<{}}  {:>7}  {:>7}  {:>9}  {:>13}  {:>7}\n", t + 1, Printable(g.teams[t].name, 40),
+               width, FigureText(g.teams[t].attack, 3), FigureText(g.teams[t].defence, 3),
+               FigureText(goals.scored, 2), FigureText(goals.conceded, 2), g.teams[t].matches);
   }
   fmt::print(out, "\n{}\n", PriorText(g.prior));
 }

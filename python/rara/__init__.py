@@ -60,29 +60,17 @@ def convert_frame(df: pandas.DataFrame, columns: Columns = ("home", "draw", "awa
 @_documented_by(_rara.backtest)
 def backtest(df: pandas.DataFrame, columns: Columns = ("home", "draw", "away"), *, jobs: int | None = None,
              **options: Any) -> dict[str, Any]:
-    # The walk forward and Kelly stakes read the date column as the ratings do.
-    if options.get("stake") == "kelly" or options.get("model") == "ratings":
-        df = _dates_as_text(df)
     return _rara.backtest(df, columns, jobs=jobs, **options)
-
-
-def _dates_as_text(df: pandas.DataFrame) -> pandas.DataFrame:
-    """The frame with a datetime column named date (any case) as its ISO
-    dates, the text the ratings read; any other frame as it is."""
-    for name in df.columns:
-        if isinstance(name, str) and name.strip().lower() == "date" and str(df[name].dtype).startswith("datetime64"):
-            return df.assign(**{name: df[name].dt.strftime("%Y-%m-%d")})
-    return df
 
 
 @_documented_by(_rara.ratings)
 def ratings(df: pandas.DataFrame, **options: Any) -> dict[str, Any]:
-    return _rara.ratings(_dates_as_text(df), **options)
+    return _rara.ratings(df, **options)
 
 
 @_documented_by(_rara.price_fixtures)
 def price_fixtures(results: pandas.DataFrame, fixtures: pandas.DataFrame, **options: Any) -> pandas.DataFrame:
-    return _rara.price_fixtures(_dates_as_text(results), fixtures, **options)
+    return _rara.price_fixtures(results, fixtures, **options)
 
 
 @_documented_by(_rara.odds)

@@ -68,4 +68,19 @@ TEST(Bankroll, ABankrollPastTheLargestDoubleStaysInfinite) {
   EXPECT_FALSE(std::isnan(path.days[2].bankroll));
 }
 
+// Eight shares of one date that add up to 1.65, cut to the bankroll and all
+// lost: summed as bankroll + Σ profit they left 1.4e-14, which the next
+// date then staked. A bankroll lost whole is 0, not a rounding of it.
+TEST(Bankroll, ABankrollCutToItsStakesAndLostIsExactlyZero) {
+  std::vector<StakedBet> bets;
+  for (const double share : {0.1, 0.2, 0.3, 0.15, 0.25, 0.35, 0.12, 0.18}) bets.push_back({1, share, -1});
+  bets.push_back({2, 0.5, 1});
+  const BankrollPath path = WalkBankroll(bets, {1, 100});
+  EXPECT_EQ(path.final, 0);
+  EXPECT_EQ(path.bets, 8);
+  EXPECT_EQ(path.maxDrawdown, 1);
+  ASSERT_EQ(path.days.size(), 2u);
+  EXPECT_EQ(path.days[0].bankroll, 0);
+}
+
 }  // namespace

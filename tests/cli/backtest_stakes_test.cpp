@@ -167,6 +167,30 @@ TEST(BacktestStakes, ABankrollPastTheLargestDoubleIsAnOverflow) {
   EXPECT_NE(html.find("all bets (bankroll: overflow on day 0)"), std::string::npos);
 }
 
+// A handicap won at 1e300 leaves a bankroll of some 300 digits: the table
+// writes it with an exponent, as the offers write an absurd stake, so that
+// the line stays readable; the CSV keeps its exact value.
+TEST(BacktestStakes, AHugeBankrollIsShownWithAnExponent) {
+  const std::string input =
+      "date,home,draw,away,home_goals,away_goals,ah_line,ah_home,ah_away\n"
+      "2020-01-01,2,3.4,3.6,2,0,-0.5,1e300,1.9\n";
+  const std::vector<std::string> args = {"backtest", "-", "--ah-columns", "ah_line,ah_home,ah_away", "--stake",
+                                         "kelly"};
+  const CliResult json = RunCli(With(args, {"--format", "json"}), input);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const double final = nlohmann::json::parse(json.out)["all"]["bankroll"]["final"].get<double>();
+  ASSERT_GT(final, 1e299);
+  const CliResult text = RunCli(args, input);
+  std::string shown;
+  for (const std::string& line : Lines(text.out)) {
+    if (line.starts_with("bankroll.final ") || line.starts_with("all ")) shown += line + "\n";
+  }
+  EXPECT_NE(shown.find(fmt::format(" {:.4g}", final)), std::string::npos) << text.out;
+  for (const std::string& line : Lines(text.out)) EXPECT_LT(line.size(), 400u) << line;
+  const CliResult csv = RunCli(With(args, {"--format", "csv"}), input);
+  EXPECT_NE(Lines(csv.out).back().find(fmt::format(",{},", final)), std::string::npos) << csv.out;
+}
+
 TEST(BacktestStakes, WrongStakesAreRefusedWithAMessage) {
   const struct {
     std::vector<std::string> args;

@@ -198,6 +198,34 @@ TEST(OddsFormatCli, PriceFormatWritesEveryPriceOfTheTextOutputInTheFormat) {
   }
 }
 
+// A total water of 2 scales some of the report's prices to 1 or less: in
+// another format those are marked, never left in decimal beside converted
+// ones (Hong Kong 0.92 would read as the decimal 1.92).
+TEST(OddsFormatCli, APriceTheFormatCannotWriteIsMarked) {
+  const std::vector<std::string> args = {"-w", "2.0", "--detail", "2.9", "3.4", "2.38"};
+  const std::vector<std::string> decimal = Lines(RunCli(args).out);
+  const CliResult result = RunCli(Joined({"--price-format", "hongkong"}, args));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> shown = Lines(result.out);
+  ASSERT_EQ(shown.size(), decimal.size());
+  int marked = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    std::istringstream was(decimal[i]), now(shown[i]);
+    std::vector<std::string> before, after;
+    for (std::string word; was >> word;) before.push_back(word);
+    for (std::string word; now >> word;) after.push_back(word);
+    ASSERT_EQ(before.size(), after.size()) << shown[i];
+    const bool reportRow = before.size() == 4 && std::isdigit(static_cast<unsigned char>(before[0][0]));
+    if (!reportRow) continue;
+    for (std::size_t w : {1u, 3u}) {
+      const bool price = std::stod(before[w]) > 1;
+      marked += !price;
+      EXPECT_EQ(after[w], price ? ShownPriceText(before[w], OddsFormat::HongKong) : "n/a") << shown[i];
+    }
+  }
+  EXPECT_GT(marked, 0);
+}
+
 TEST(OddsCommand, PrintsThePriceInEveryFormatAndItsProbability) {
   // 1.8 and 3.5 by hand: HK d-1; Malay d-1 (up to 2) or -1/(d-1); Indonesian
   // -1/(d-1) (below 2) or d-1; American -100/(d-1) or +100(d-1); 1/d.

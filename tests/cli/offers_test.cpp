@@ -98,6 +98,26 @@ TEST(Offers, FiguresAgreeWithTheMarketsOfTheSameGrid) {
   }
 }
 
+// The offers of one match are staked together from one bankroll, so their
+// shares (here 0.31 + 0.26 + 0.39 + 0.90 of the Kelly stake) are cut in
+// proportion to stake the bankroll at most, as a backtest cuts a date's.
+TEST(Offers, StakesAddingUpPastTheBankrollAreCutToIt) {
+  const json offers = JsonOf(With({"--offer", "match:home:50", "--offer", "match:draw:50", "--offer",
+                                   "match:away:50", "--offer", "totals:under:5.5:1.5", "--bankroll", "300"},
+                                  {"2.9", "3.4", "2.38"}))["offers"];
+  ASSERT_EQ(offers.size(), 4u);
+  double kellies = 0, stakes = 0;
+  for (const json& offer : offers) {
+    kellies += offer["kelly"].get<double>();
+    stakes += offer["stake"].get<double>();
+  }
+  ASSERT_GT(kellies, 1);
+  EXPECT_NEAR(stakes, 300, 1e-9);
+  for (const json& offer : offers) {
+    EXPECT_NEAR(offer["stake"].get<double>(), 300 * offer["kelly"].get<double>() / kellies, 1e-9) << offer;
+  }
+}
+
 TEST(Offers, ThePriceIsReadInTheOddsFormat) {
   const json decimal = JsonOf(With({"--offer", "handicaps:away:-0.25:1.95", "--offer", "match:away:15"}, Odds));
   const json hongKong = JsonOf(With({"--odds-format", "hongkong", "--offer", "handicaps:away:-0.25:0.95", "--offer",

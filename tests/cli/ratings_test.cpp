@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,29 @@ TEST(Ratings, TextAndCsvListTheSameTeams) {
     const std::string name = team.substr(team.rfind(',') + 1);
     EXPECT_NE(text.out.find(fmt::format("  {}  {}", i, name)), std::string::npos) << name;
   }
+}
+
+// Four teams whose home and away sides score 19 goals each: the Poisson
+// fit's home advantage is 0 but for a rounding below it (-5.8e-18), and the
+// prior is the mean of the weakest quarter, one side. The text says so as a
+// reader would: no "-0.0000", no "1 sides".
+TEST(Ratings, TextWritesNoNegativeZeroAndOneSide) {
+  const std::string results =
+      "date,home_team,away_team,home_goals,away_goals\n"
+      "2023-01-01,Ash,Birch,1,1\n2023-01-02,Ash,Cedar,2,3\n2023-01-03,Ash,Elm,0,0\n"
+      "2023-01-04,Birch,Ash,3,2\n2023-01-05,Birch,Cedar,1,1\n2023-01-06,Birch,Elm,3,3\n"
+      "2023-01-07,Cedar,Ash,3,1\n2023-01-08,Cedar,Birch,1,1\n2023-01-09,Cedar,Elm,3,0\n"
+      "2023-01-10,Elm,Ash,0,1\n2023-01-11,Elm,Birch,0,2\n2023-01-12,Elm,Cedar,0,2\n";
+  const std::vector<std::string> args = {"ratings", "-", "--model", "poisson", "--xi", "0"};
+  const CliResult json = RunCli(With(args, {"--format", "json"}), results);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json group = nlohmann::json::parse(json.out)["groups"][0];
+  ASSERT_LT(std::fabs(group["home_advantage"].get<double>()), 5e-5);
+  EXPECT_EQ(group["prior"]["sides"], 1);
+  const CliResult text = RunCli(args, results);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Home advantage 0.0000, rho 0.0000\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("(the mean of the weakest quarter, 1 side)\n"), std::string::npos) << text.out;
 }
 
 // Each fixture's cells, then the expectations, the prior flag and the

@@ -75,7 +75,8 @@ TEST(WalkBacktest, TextCsvAndJsonShowTheSameFigures) {
   std::istringstream csv(with("csv"));
   std::string line;
   std::getline(csv, line);
-  EXPECT_EQ(line.rfind("matches,method,rows,skipped,matches,", 0), 0u) << line;
+  // The set has a column name of its own, apart from the count of matches.
+  EXPECT_EQ(line.rfind("set,method,rows,skipped,matches,", 0), 0u) << line;
   const std::vector<std::string> header = [&] {
     std::vector<std::string> cells;
     std::stringstream split(line);

@@ -108,4 +108,31 @@ TEST(KellyFraction, RefusesImpossibleOutcomes) {
   }
 }
 
+// Bets staked together from one bankroll: their own Kelly stakes while the
+// shares add up to 1 at most, else cut in proportion to the whole bankroll.
+TEST(StakesFromBankroll, CutsSharesAboveOneToTheWholeBankroll) {
+  const struct {
+    const char* name;
+    std::vector<double> kellies;
+    double kellyFraction, bankroll;
+    std::vector<double> stakes;
+    bool whole;
+  } rows[] = {
+      {"shares below 1 are kept", {0.25, 0.25}, 1, 100, {25, 25}, false},
+      {"half the Kelly stake", {0.6, 0.6}, 0.5, 100, {30, 30}, false},
+      {"half the Kelly stake of shares of 2", {1, 1}, 0.5, 100, {50, 50}, true},
+      {"shares of 1.2 cut to 0.5 each", {0.6, 0.6}, 1, 100, {50, 50}, true},
+      {"shares of 2 cut in proportion", {1, 0.6, 0.4}, 1, 1000, {500, 300, 200}, true},
+      {"nothing to stake from", {0.3}, 1, 0, {0}, false},
+      {"no bets", {}, 1, 100, {}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BankrollStakes stakes = StakesFromBankroll(row.kellies, row.kellyFraction, row.bankroll);
+    ASSERT_EQ(stakes.stakes.size(), row.stakes.size());
+    for (std::size_t i = 0; i < row.stakes.size(); ++i) EXPECT_NEAR(stakes.stakes[i], row.stakes[i], 1e-12);
+    EXPECT_EQ(stakes.whole, row.whole);
+  }
+}
+
 }  // namespace

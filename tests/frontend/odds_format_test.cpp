@@ -263,15 +263,27 @@ TEST(OddsFormat, WordsNameTheFormatsInOrder) {
   EXPECT_THROW(OddsFormatOfWord("european"), std::invalid_argument);
 }
 
-// What an output prints: the format's text, or the text as it was where
-// there is no price to convert.
+// What an output prints: the format's text, the text as it was where there
+// is no price to convert, and one mark for a number the format has no price
+// for, never its decimal text, which would read as a price of the format
+// (Malay "1" is decimal 2).
 TEST(OddsFormat, AnOutputsPriceFallsBackToItsTextWhereThereIsNoPrice) {
-  EXPECT_EQ(ShownPriceText("1.8", OddsFormat::American), "-125");
-  EXPECT_EQ(ShownPriceText("1.8", OddsFormat::Decimal), "1.8");
-  EXPECT_EQ(ShownPriceText("1.80", OddsFormat::Decimal), "1.80");
-  EXPECT_EQ(ShownPriceText("-", OddsFormat::Malay), "-");
-  EXPECT_EQ(ShownPriceText("1", OddsFormat::Malay), "1");
-  EXPECT_EQ(ShownPriceText("inf", OddsFormat::HongKong), "inf");
+  const struct {
+    const char* text;
+    OddsFormat format;
+    const char* shown;
+  } rows[] = {
+      {"1.8", OddsFormat::American, "-125"},  {"1.8", OddsFormat::Decimal, "1.8"},
+      {"1.80", OddsFormat::Decimal, "1.80"},  {"0.94", OddsFormat::Decimal, "0.94"},
+      {"-", OddsFormat::Malay, "-"},          {"inf", OddsFormat::HongKong, "inf"},
+      {"1", OddsFormat::Malay, "n/a"},        {"0.94", OddsFormat::HongKong, "n/a"},
+      {"0.07", OddsFormat::Indonesian, "n/a"}, {"0", OddsFormat::American, "n/a"},
+      {"-2", OddsFormat::Fractional, "n/a"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ShownPriceText(row.text, row.format), row.shown);
+  }
 }
 
 }  // namespace

@@ -129,6 +129,26 @@ def test_a_datetime_date_column_is_taken_as_its_dates(matches_csv, options):
     assert rara.backtest(frame.assign(date=pandas.to_datetime(frame["date"])), ODDS_COLUMNS, **options) == as_text
 
 
+@pytest.mark.parametrize("options, arguments", [({}, []), ({"stake": "kelly"}, ["--stake", "kelly"])],
+                         ids=["flat", "kelly"])
+def test_a_row_without_a_date_is_grouped_as_the_cli_groups_a_blank_date(tmp_path, options, arguments):
+    # A datetime column (and an object column of Timestamps) holds NaT where
+    # the file has a blank cell: grouped by date, it is the blank group with
+    # either stake; Kelly stakes skip it and count it, as the file's row.
+    frame = pandas.DataFrame({"home": [2.1, 1.5, 3.0, 2.5], "draw": [3.4, 4.0, 3.2, 3.3],
+                              "away": [3.6, 6.5, 2.4, 2.9], "home_goals": [2, 1, 1, 0], "away_goals": [1, 0, 1, 2],
+                              "date": pandas.to_datetime(["2023-01-01", "2023-01-01", None, "2023-01-02"])})
+    path = tmp_path / "rows.csv"
+    frame.to_csv(path, index=False)
+    expected = cli_backtest(path, ["--by", "date", *arguments])
+    assert [group["key"] for group in expected["groups"]] == [{"date": ""}, {"date": "2023-01-01"},
+                                                              {"date": "2023-01-02"}]
+    assert expected["groups"][0]["skipped"] == (1 if options else 0)
+    assert repr(rara.backtest(frame, by=("date",), **options)) == repr(expected)
+    stamps = pandas.Series(list(frame["date"]), dtype=object)
+    assert repr(rara.backtest(frame.assign(date=stamps), by=("date",), **options)) == repr(expected)
+
+
 @pytest.mark.parametrize("call, exception, message", BAD_OPTIONS)
 def test_bad_backtests_raise_with_the_cli_wording(call, exception, message):
     with pytest.raises(exception) as raised:

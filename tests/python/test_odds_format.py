@@ -67,6 +67,16 @@ def test_odds_keeps_the_shape_it_is_given():
     assert fractions.tolist() == ["4/5", "5/2"]
 
 
+def test_a_missing_value_of_a_nullable_series_is_missing_as_nan_is():
+    # An Int64 Series holds pandas.NA where a float Series holds NaN.
+    whole = rara.odds(pandas.Series([-125, pandas.NA, 250], dtype="Int64"), "american")
+    floats = rara.odds(pandas.Series([-125, math.nan, 250]), "american")
+    assert whole.dtype == floats.dtype == "float64"
+    assert whole.iloc[[0, 2]].tolist() == floats.iloc[[0, 2]].tolist() == [1.8, 3.5]
+    assert math.isnan(whole.iloc[1]) and math.isnan(floats.iloc[1])
+    assert rara.odds([pandas.NA, 0.95], "hongkong") == [None, 1.95]
+
+
 @pytest.mark.parametrize("call,error,message", [
     (lambda: rara.odds(1.5, "malay"), ValueError, "'1.5' is not a Malay price from -1 to 1 (not 0)"),
     (lambda: rara.odds([200, 50], "american"), ValueError,

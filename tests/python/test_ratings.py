@@ -1,6 +1,7 @@
 """rara.ratings and rara.price_fixtures give what rara-cli ratings prints
 for the same results and options, and refuse what it refuses."""
 
+import datetime
 import io
 import json
 import subprocess
@@ -55,6 +56,31 @@ def test_a_datetime_column_reads_as_its_dates():
     assert rara.ratings(dated, xi=0.005) == rara.ratings(frame, xi=0.005)
 
 
+def test_grouped_by_the_date_column_equals_the_cli(tmp_path):
+    # The date column is read once, for the dates and for the groups.
+    # Each round robin played on one day, so that each day is a group to fit.
+    path = tmp_path / "results.csv"
+    frame = results_frame()
+    frame = frame.assign(date=["2023-01-01"] * 30 + ["2023-01-08"] * 30)
+    frame.to_csv(path, index=False)
+    fitted = rara.ratings(frame, by="date")
+    assert [group["key"] for group in fitted["groups"]] == [{"date": "2023-01-01"}, {"date": "2023-01-08"}]
+    assert fitted == json.loads(cli([str(path), "--format", "json", "--by", "date"]))
+
+
+@pytest.mark.parametrize("until", [datetime.date(2023, 2, 10), datetime.datetime(2023, 2, 10),
+                                   pandas.Timestamp("2023-02-10")], ids=["date", "datetime", "Timestamp"])
+def test_until_takes_a_date_as_its_text(until):
+    assert rara.ratings(results_frame(), until=until) == rara.ratings(results_frame(), until="2023-02-10")
+
+
+def test_an_object_column_of_timestamps_reads_as_its_dates():
+    frame = results_frame()
+    stamps = pandas.Series(list(pandas.to_datetime(frame["date"])), dtype=object)
+    assert stamps.dtype == object
+    assert rara.ratings(frame.assign(date=stamps), xi=0.005) == rara.ratings(frame, xi=0.005)
+
+
 def test_price_fixtures_equal_the_cli(tmp_path):
     results, fixtures = tmp_path / "results.csv", tmp_path / "fixtures.csv"
     frame = results_frame()
@@ -86,6 +112,12 @@ def test_price_fixtures_equal_the_cli(tmp_path):
      "the results: row 1, column 'home_goals': '-1' is not a number of goals"),
     (lambda f: rara.ratings(f.drop(columns="home_team")), ValueError, "the results: no column 'home_team'"),
     (lambda f: rara.ratings(f, until="2023-13-01"), ValueError, "until must be a date YYYY-MM-DD, not '2023-13-01'"),
+    # A time of day or no date at all is no date to fit before.
+    (lambda f: rara.ratings(f, until=pandas.Timestamp("2023-02-10 15:30")), ValueError,
+     "until must be a date YYYY-MM-DD, not '2023-02-10 15:30:00'"),
+    (lambda f: rara.ratings(f, until=pandas.NaT), ValueError, "until must be a date YYYY-MM-DD, not 'NaT'"),
+    (lambda f: rara.ratings(f.assign(date=pandas.to_datetime(f["date"]).where(f.index != 2))), ValueError,
+     "the results: row 3, column 'date': '' is not a date (YYYY-MM-DD)"),
     (lambda f: rara.ratings(f, markets="all"), TypeError, "ratings() got an unexpected keyword argument 'markets'"),
     (lambda f: rara.ratings(f, precision=4), TypeError, "ratings() got an unexpected keyword argument 'precision'"),
     (lambda f: rara.ratings(f.head(3)), ValueError, "the results: 3 matches cannot fit"),
