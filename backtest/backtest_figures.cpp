@@ -1,7 +1,5 @@
 #include "backtest/backtest_figures.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 namespace {
@@ -126,25 +124,6 @@ void AddBankroll(std::vector<Figure>& figures, const KellyStaking& staking) {
                      }});
 }
 
-nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  for (const Figure& figure : figures) {
-    nlohmann::ordered_json* slot = &json;
-    for (const std::string& part : figure.path) slot = &(*slot)[part];
-    const auto value = figure.value(group);
-    if (!value) {
-      *slot = nullptr;
-    } else if (!std::isfinite(*value)) {
-      *slot = OverflowText;
-    } else if (figure.count) {
-      *slot = static_cast<long long>(*value);
-    } else {
-      *slot = *value;
-    }
-  }
-  return json;
-}
-
 }  // namespace
 
 std::string Figure::name() const { return fmt::format("{}", fmt::join(path, ".")); }
@@ -154,18 +133,4 @@ std::vector<Figure> BacktestFigures(const BacktestTally& tally) {
   if (tally.staking()) AddBankroll(figures, *tally.staking());
   if (tally.scoring()) AddMarketFigures(figures, *tally.scoring());
   return figures;
-}
-
-nlohmann::ordered_json BacktestJson(const BacktestTally& tally) {
-  const std::vector<Figure> figures = BacktestFigures(tally);
-  nlohmann::ordered_json json;
-  json["all"] = GroupJson(figures, tally.all());
-  json["groups"] = nlohmann::ordered_json::array();
-  for (const auto& [key, group] : tally.groups()) {
-    nlohmann::ordered_json entry;
-    for (std::size_t i = 0; i < key.size(); ++i) entry["key"][tally.groupColumns()[i]] = key[i];
-    entry.update(GroupJson(figures, group));
-    json["groups"].push_back(std::move(entry));
-  }
-  return json;
 }

@@ -92,7 +92,8 @@ void RequireNoPriceColumns(py::handle fixtures, const RatingsRequest& request) {
 }  // namespace
 
 py::object RatingsFrame(py::handle results, const RatingsRequest& request) {
-  return PythonObjectOf(RatingsJson(FitOfFrame(results, request, "ratings")));
+  const RatingsResult fit = FitOfFrame(results, request, "ratings");
+  return PythonObjectOf([&](ValueWriter& out) { WriteRatings(out, fit); });
 }
 
 py::object PriceFixturesFrame(py::handle results, py::handle fixtures, const RatingsRequest& request) {

@@ -49,5 +49,5 @@ py::object WalkFrame(py::handle frame, const BacktestOptions& options) {
     const py::gil_scoped_release released;
     return RunWalkBacktest(rows, options);
   }();
-  return PythonObjectOf(WalkJson(tallies, options));
+  return PythonObjectOf([&](ValueWriter& out) { WriteWalk(out, tallies, options); });
 }
