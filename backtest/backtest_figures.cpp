@@ -69,9 +69,9 @@ void AddLines(std::vector<Figure>& figures, const std::vector<std::string>& path
   }
 }
 
-void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
-  const MarketSelection& asked = scoring.selection;
-  figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
+// The figures of the markets a grid answers with one question or one list
+// of scores, for those asked for, in the order of MarketKinds.
+void AddGridFigures(std::vector<Figure>& figures, const MarketSelection& asked) {
   if (asked.has(MarketKind::Match)) {
     AddQuestion(figures, "match", [](const MarketScoreTally& t) -> const ScoreSum& { return t.match; });
     figures.push_back({{"markets", "match", "rps"}, false,
@@ -96,6 +96,11 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
   if (asked.has(MarketKind::WinningMargin)) {
     AddLogLoss(figures, "winning_margin", [](const MarketScoreTally& t) -> const ScoreSum& { return t.winningMargin; });
   }
+}
+
+// A Brier per line of the line markets asked for.
+void AddLineFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
+  const MarketSelection& asked = scoring.selection;
   if (asked.has(MarketKind::Totals)) {
     AddLines(figures, {"markets", "totals"}, scoring.totalLines,
              [](const MarketScoreTally& t) -> const std::vector<double>& { return t.totalBrierSums; });
@@ -109,6 +114,12 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
            [](const MarketScoreTally& t) -> const std::vector<double>& { return t.homeTotalBrierSums; });
   AddLines(figures, {"markets", "team_totals", "away"}, scoring.teamTotalLines,
            [](const MarketScoreTally& t) -> const std::vector<double>& { return t.awayTotalBrierSums; });
+}
+
+void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
+  figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
+  AddGridFigures(figures, scoring.selection);
+  AddLineFigures(figures, scoring);
 }
 
 // Each group's own bankroll, walked through its own bets.
