@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "frontend/match/match_run.h"
 #include "frontend/common/value_writer.h"
 
