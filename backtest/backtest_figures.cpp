@@ -1,7 +1,5 @@
 #include "backtest/backtest_figures.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 namespace {
@@ -71,9 +69,9 @@ void AddLines(std::vector<Figure>& figures, const std::vector<std::string>& path
   }
 }
 
-void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
-  const MarketSelection& asked = scoring.selection;
-  figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
+// The figures of the markets a grid answers with one question or one list
+// of scores, for those asked for, in the order of MarketKinds.
+void AddGridFigures(std::vector<Figure>& figures, const MarketSelection& asked) {
   if (asked.has(MarketKind::Match)) {
     AddQuestion(figures, "match", [](const MarketScoreTally& t) -> const ScoreSum& { return t.match; });
     figures.push_back({{"markets", "match", "rps"}, false,
@@ -98,6 +96,11 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
   if (asked.has(MarketKind::WinningMargin)) {
     AddLogLoss(figures, "winning_margin", [](const MarketScoreTally& t) -> const ScoreSum& { return t.winningMargin; });
   }
+}
+
+// A Brier per line of the line markets asked for.
+void AddLineFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
+  const MarketSelection& asked = scoring.selection;
   if (asked.has(MarketKind::Totals)) {
     AddLines(figures, {"markets", "totals"}, scoring.totalLines,
              [](const MarketScoreTally& t) -> const std::vector<double>& { return t.totalBrierSums; });
@@ -113,6 +116,12 @@ void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring
            [](const MarketScoreTally& t) -> const std::vector<double>& { return t.awayTotalBrierSums; });
 }
 
+void AddMarketFigures(std::vector<Figure>& figures, const MarketScoring& scoring) {
+  figures.push_back({{"markets", "matches"}, true, [](const GroupTally& g) { return Count(g.markets.matches); }});
+  AddGridFigures(figures, scoring.selection);
+  AddLineFigures(figures, scoring);
+}
+
 // Each group's own bankroll, walked through its own bets.
 void AddBankroll(std::vector<Figure>& figures, const KellyStaking& staking) {
   figures.push_back({{"bankroll", "final"}, false, [staking](const GroupTally& g) {
@@ -126,25 +135,6 @@ void AddBankroll(std::vector<Figure>& figures, const KellyStaking& staking) {
                      }});
 }
 
-nlohmann::ordered_json GroupJson(const std::vector<Figure>& figures, const GroupTally& group) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  for (const Figure& figure : figures) {
-    nlohmann::ordered_json* slot = &json;
-    for (const std::string& part : figure.path) slot = &(*slot)[part];
-    const auto value = figure.value(group);
-    if (!value) {
-      *slot = nullptr;
-    } else if (!std::isfinite(*value)) {
-      *slot = OverflowText;
-    } else if (figure.count) {
-      *slot = static_cast<long long>(*value);
-    } else {
-      *slot = *value;
-    }
-  }
-  return json;
-}
-
 }  // namespace
 
 std::string Figure::name() const { return fmt::format("{}", fmt::join(path, ".")); }
@@ -154,18 +144,4 @@ std::vector<Figure> BacktestFigures(const BacktestTally& tally) {
   if (tally.staking()) AddBankroll(figures, *tally.staking());
   if (tally.scoring()) AddMarketFigures(figures, *tally.scoring());
   return figures;
-}
-
-nlohmann::ordered_json BacktestJson(const BacktestTally& tally) {
-  const std::vector<Figure> figures = BacktestFigures(tally);
-  nlohmann::ordered_json json;
-  json["all"] = GroupJson(figures, tally.all());
-  json["groups"] = nlohmann::ordered_json::array();
-  for (const auto& [key, group] : tally.groups()) {
-    nlohmann::ordered_json entry;
-    for (std::size_t i = 0; i < key.size(); ++i) entry["key"][tally.groupColumns()[i]] = key[i];
-    entry.update(GroupJson(figures, group));
-    json["groups"].push_back(std::move(entry));
-  }
-  return json;
 }

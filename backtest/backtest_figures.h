@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "backtest/backtest_tally.h"
 
 // How every format writes a figure that overflowed (see BacktestFigures).
@@ -17,7 +15,8 @@ inline constexpr const char* OverflowText = "overflow";
 // path is the nesting of the JSON, and its parts joined by dots the figure's
 // name in the text and CSV: {"x12", "brier"} is {"x12": {"brier": ...}},
 // named "x12.brier". (A total's line holds a dot of its own, so the name
-// cannot be split back into the path.)
+// cannot be split back into the path.) The figures of one object are listed
+// one after another, so that a writer can open each object once.
 struct Figure {
   std::vector<std::string> path;
   bool count;  // a whole number rather than a mean or a ratio
@@ -48,6 +47,3 @@ struct Figure {
 // that could be written: every format writes it as OverflowText, a string
 // in JSON, the same word in text and CSV.
 std::vector<Figure> BacktestFigures(const BacktestTally& tally);
-
-// {"all": {figures}, "groups": [{"key": {column: value, ...}, figures}, ...]}
-nlohmann::ordered_json BacktestJson(const BacktestTally& tally);

@@ -68,6 +68,46 @@ bool ProperProbabilities(const std::array<double, 3>& probs) {
   return true;
 }
 
+// Why a row cannot be checked whatever the method: no odds, or no result.
+std::optional<std::string> MissingInput(const BacktestInput& input) {
+  for (const std::string& odds : input.odds) {
+    if (odds.empty()) return "no odds";
+  }
+  if (!input.goals) return "no result";
+  return std::nullopt;
+}
+
+// The method's prices of the match; nothing, with `why` set, when its run
+// fails or what it gives are not probabilities.
+std::optional<MatchPrices> PriceMatch(const MatchQuotes& quotes, const MatchModel& model, std::string& why) {
+  std::optional<MatchPrices> prices = model.price(quotes, why);
+  if (prices && !ProperProbabilities(prices->probs)) {
+    why = "probabilities outside 0 to 1";
+    return std::nullopt;
+  }
+  return prices;
+}
+
+// The handicap and the total, each checked when quoted; false when Kelly
+// stakes are asked for and the method's grid gives none.
+bool CheckMarkets(MatchEvaluation& evaluation, const MatchQuotes& quotes, const MatchPrices& prices,
+                  const MatchModel& model, double edge, int home, int away, bool kelly) {
+  try {
+    if (quotes.handicap) {
+      evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, prices, model, edge, home, away, kelly);
+    }
+    if (quotes.total) {
+      evaluation.total = CheckMarket(*quotes.total, Market::Total, prices, model, edge, home, away, kelly);
+    }
+  } catch (const ConversionError&) {
+    // A Kelly share throws on a grid with a cell below 0 or not finite: a
+    // stake from it would be no stake at all. Flat stakes ask for none.
+    if (!kelly) throw;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& model, double edge,
@@ -75,41 +115,19 @@ MatchEvaluation EvaluateMatch(const BacktestInput& input, const MatchModel& mode
   MatchEvaluation evaluation;
   evaluation.key = input.key;
   evaluation.day = input.day;
-  for (const std::string& odds : input.odds) {
-    if (odds.empty()) {
-      evaluation.skipped = "no odds";
-      return evaluation;
-    }
-  }
-  if (!input.goals) {
-    evaluation.skipped = "no result";
-    return evaluation;
-  }
+  evaluation.skipped = MissingInput(input);
+  if (evaluation.skipped) return evaluation;
   const MatchQuotes quotes{input.odds, input.handicap, input.total};
   std::string error;
-  const std::optional<MatchPrices> prices = model.price(quotes, error);
+  const std::optional<MatchPrices> prices = PriceMatch(quotes, model, error);
   if (!prices) {
     evaluation.skipped = error;
-    return evaluation;
-  }
-  if (!ProperProbabilities(prices->probs)) {
-    evaluation.skipped = "probabilities outside 0 to 1";
     return evaluation;
   }
   const auto [home, away] = *input.goals;
   evaluation.probs = prices->probs;
   evaluation.outcome = OutcomeIndex(home, away);
-  try {
-    if (quotes.handicap) {
-      evaluation.handicap = CheckMarket(*quotes.handicap, Market::Handicap, *prices, model, edge, home, away, kelly);
-    }
-    if (quotes.total) {
-      evaluation.total = CheckMarket(*quotes.total, Market::Total, *prices, model, edge, home, away, kelly);
-    }
-  } catch (const ConversionError&) {
-    // A Kelly share throws on a grid with a cell below 0 or not finite: a
-    // stake from it would be no stake at all. Flat stakes ask for none.
-    if (!kelly) throw;
+  if (!CheckMarkets(evaluation, quotes, *prices, model, edge, home, away, kelly)) {
     evaluation.skipped = "the method's grid has no Kelly stake";
     return evaluation;
   }

@@ -36,7 +36,7 @@ ExitStatus RunOne(const Options& options, OutputFile& output, const Interruption
   }
   std::ostream& out = output.stream();
   if (options.format == OutputFormat::Json) {
-    out << MatchJsonText(run, options.detail) << '\n';
+    out << JsonText([&](ValueWriter& json) { WriteMatch(json, run, options.detail); }, JsonLayout::Indented) << '\n';
   } else {
     WriteText(run, options.detail, out, options.priceFormat);
   }

@@ -77,7 +77,7 @@ ExitStatus Convergence(const RatingsResult& fit) {
 
 void WriteFit(const RatingsResult& fit, OutputFormat format, std::ostream& out) {
   if (format == OutputFormat::Json) {
-    out << RatingsJson(fit).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << JsonText([&](ValueWriter& json) { WriteRatings(json, fit); }, JsonLayout::Indented) << '\n';
   } else if (format == OutputFormat::Csv) {
     WriteRatingsCsv(fit, out);
   } else {

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "backtest/backtest_figures.h"
 #include "backtest/backtest_tally.h"
+#include "frontend/backtest/backtest_output.h"
 #include "frontend/backtest/backtest_rows.h"
 #include "frontend/backtest/backtest_run.h"
 #include "python/checked_run.h"
@@ -37,5 +37,6 @@ py::object BacktestFrame(py::handle frame, const BacktestOptions& options) {
   ColumnsRead read;
   const BacktestLayout layout = Narrowed(*found, read);
   FrameCells cells(frame, read.columns());
-  return PythonObjectOf(BacktestJson(CheckAll(cells, layout, options)));
+  const BacktestTally tally = CheckAll(cells, layout, options);
+  return PythonObjectOf([&](ValueWriter& out) { WriteBacktest(out, tally); });
 }

@@ -1,6 +1,7 @@
 #include "python/frame_ratings.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,51 +100,80 @@ void RequireNoPriceColumns(py::handle fixtures, const RatingsRequest& request) {
     throw py::value_error("the fixtures already have the columns " + ColumnList(taken) + "; drop or rename them first");
 }
 
+// The fixtures' cells price_fixtures reads: the teams, and the --by column
+// of a split fit.
+NarrowFrame FixtureFrame(py::handle fixtures, const std::string& byColumn) {
+  std::vector<std::string> names = {"home_team", "away_team"};
+  if (!byColumn.empty()) names.push_back(byColumn);
+  return Narrow(fixtures, names, "the fixtures");
+}
+
+// The columns price_fixtures adds, filled row by row: NaN and None where a
+// fixture was not priced.
+class PricedColumns {
+ public:
+  PricedColumns(std::size_t rows, const std::optional<MarketOptions>& markets)
+      : m_home(rows, std::numeric_limits<double>::quiet_NaN()),
+        m_away(rows, std::numeric_limits<double>::quiet_NaN()),
+        m_prior(rows),
+        m_basis(rows),
+        m_error(rows) {
+    if (markets) m_markets.emplace(rows, *markets);
+  }
+
+  void store(std::size_t r, const PricedFixture& fixture) {
+    if (fixture.price) {
+      m_home[r] = fixture.price->home;
+      m_away[r] = fixture.price->away;
+      m_prior[r] = PriorFlag(*fixture.price);
+      if (!m_prior[r].empty()) m_basis[r] = PriorBasisName(fixture.price->group->prior.source);
+    }
+    m_error[r] = fixture.error.value_or("");
+    if (m_markets) {
+      MatchRun run;
+      run.markets = fixture.markets;
+      m_markets->store(r, run);
+    }
+  }
+
+  // By name, in the order of the CSV's columns.
+  py::dict columns() {
+    py::dict columns;
+    columns["exp_home"] = Numbers(m_home);
+    columns["exp_away"] = Numbers(m_away);
+    columns["prior"] = Texts(m_prior);
+    columns["prior_basis"] = Texts(m_basis);
+    columns["error"] = Texts(m_error);
+    if (m_markets) {
+      for (auto& [name, column] : m_markets->columns()) columns[py::str(name)] = column;
+    }
+    return columns;
+  }
+
+ private:
+  std::vector<double> m_home, m_away;
+  std::vector<std::string> m_prior, m_basis, m_error;
+  std::optional<FrameMarkets> m_markets;
+};
+
 }  // namespace
 
 py::object RatingsFrame(py::handle results, const RatingsRequest& request) {
-  return PythonObjectOf(RatingsJson(FitOfFrame(results, request, "ratings")));
+  const RatingsResult fit = FitOfFrame(results, request, "ratings");
+  return PythonObjectOf([&](ValueWriter& out) { WriteRatings(out, fit); });
 }
 
 py::object PriceFixturesFrame(py::handle results, py::handle fixtures, const RatingsRequest& request) {
   const RatingsResult fit = FitOfFrame(results, request, "price_fixtures");
   RequireDataFrame(fixtures, "price_fixtures");
   RequireNoPriceColumns(fixtures, request);
-  std::vector<std::string> names = {"home_team", "away_team"};
-  if (!request.fit.byColumn.empty()) names.push_back(request.fit.byColumn);
-  const NarrowFrame frame = Narrow(fixtures, names, "the fixtures");
+  const NarrowFrame frame = FixtureFrame(fixtures, request.fit.byColumn);
   const FixtureLayout layout = FixtureColumns(frame.header, request.fit.byColumn);
-  const std::size_t rows = frame.rows.size();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> home(rows, nan), away(rows, nan);
-  std::vector<std::string> prior(rows), basis(rows), error(rows);
-  std::optional<FrameMarkets> markets;
-  if (request.markets) markets.emplace(rows, *request.markets);
-  for (std::size_t r = 0; r < rows; ++r) {
-    const PricedFixture fixture = PriceFixtureRecord(frame.rows[r], layout, fit, request.markets);
-    if (fixture.price) {
-      home[r] = fixture.price->home;
-      away[r] = fixture.price->away;
-      prior[r] = PriorFlag(*fixture.price);
-      if (!prior[r].empty()) basis[r] = PriorBasisName(fixture.price->group->prior.source);
-    }
-    error[r] = fixture.error.value_or("");
-    if (markets) {
-      MatchRun run;
-      run.markets = fixture.markets;
-      markets->store(r, run);
-    }
-  }
-  py::dict columns;
-  columns["exp_home"] = Numbers(home);
-  columns["exp_away"] = Numbers(away);
-  columns["prior"] = Texts(prior);
-  columns["prior_basis"] = Texts(basis);
-  columns["error"] = Texts(error);
-  if (markets) {
-    for (auto& [name, column] : markets->columns()) columns[py::str(name)] = column;
+  PricedColumns priced(frame.rows.size(), request.markets);
+  for (std::size_t r = 0; r < frame.rows.size(); ++r) {
+    priced.store(r, PriceFixtureRecord(frame.rows[r], layout, fit, request.markets));
   }
   const py::module_ pandas = py::module_::import("pandas");
-  const py::object priced = pandas.attr("DataFrame")(columns, "index"_a = fixtures.attr("index"));
-  return pandas.attr("concat")(py::make_tuple(fixtures, priced), "axis"_a = 1);
+  const py::object added = pandas.attr("DataFrame")(priced.columns(), "index"_a = fixtures.attr("index"));
+  return pandas.attr("concat")(py::make_tuple(fixtures, added), "axis"_a = 1);
 }

@@ -38,5 +38,5 @@ py::object WalkFrame(py::handle frame, const BacktestOptions& options) {
   for (std::size_t row = 0; row < cells.rows(); ++row) rows.push_back(ReadWalkRow(cells.take(row), layout, options));
   std::optional<WalkTallies> tallies;
   RunStoppable([&](const FitStop& stop) { tallies = RunWalkBacktest(rows, options, stop); });
-  return PythonObjectOf(WalkJson(*tallies, options));
+  return PythonObjectOf([&](ValueWriter& out) { WriteWalk(out, *tallies, options); });
 }

@@ -88,8 +88,8 @@ void PythonWriter::null() { place(py::none().release().ptr()); }
 
 py::object PythonWriter::take() { return m_root ? std::move(m_root) : py::none(); }
 
-py::object PythonObjectOf(const nlohmann::ordered_json& value) {
+py::object PythonObjectOf(const std::function<void(ValueWriter&)>& write) {
   PythonWriter out;
-  WriteJson(out, value);
+  write(out);
   return out.take();
 }

@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,10 @@ class PythonWriter final : public ValueWriter {
   PyObject* m_key = nullptr;      // borrowed from the key cache
 };
 
-// A JSON value as the Python objects json.loads makes of rara-cli's printed
-// JSON of it: objects as dicts in their order, arrays as lists, whole
-// numbers as int, other numbers as float with the same double, text as str,
-// null (and a number that is not finite, which is printed as null) as None.
+// What `write` writes, as the Python objects json.loads makes of the JSON
+// rara-cli prints of it (JsonText): objects as dicts in their order, arrays
+// as lists, whole numbers as int, doubles as float, text as str, null (and
+// a double that is not finite, which is printed as null) as None.
 //   {"a": [1, 0.5, null]} -> {'a': [1, 0.5, None]}    NaN -> None
 //   "x\xff" -> 'x\ufffd'
-pybind11::object PythonObjectOf(const nlohmann::ordered_json& value);
+pybind11::object PythonObjectOf(const std::function<void(ValueWriter&)>& write);

@@ -234,9 +234,8 @@ py::object Convert(py::object home, py::object draw, py::object away, py::object
   options["detail"] = detail;
   const Options checked =
       MatchOptions(NumberText(home, "home"), NumberText(draw, "draw"), NumberText(away, "away"), options);
-  PythonWriter result;
-  WriteMatch(result, RunOptions(checked), checked.detail);
-  return result.take();
+  const MatchRun run = RunOptions(checked);
+  return PythonObjectOf([&](ValueWriter& out) { WriteMatch(out, run, checked.detail); });
 }
 
 py::object ConvertFrameWith(py::object frame, py::object columns, py::object jobs, py::object precision,

@@ -63,7 +63,19 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
     : QWidget(parent), m_mainInputs(std::move(mainInputs)) {
   setObjectName("ModelPage");
   buildChoices();
+  buildQuotes();
+  buildOutput();
 
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  layout->addLayout(inputGrid());
+  layout->addWidget(output, 1);
+
+  connect(runButton, &QPushButton::clicked, this, &ModelPage::runModel);
+}
+
+void ModelPage::buildQuotes() {
   totalEdits = {quoteEdit("ouLine", this), quoteEdit("ouOver", this), quoteEdit("ouUnder", this)};
   handicapEdits = {quoteEdit("ahLine", this), quoteEdit("ahHome", this), quoteEdit("ahAway", this)};
   totalOfferSideBox = sideBox("totalOfferSide", {"大球", "小球"}, this);
@@ -73,6 +85,9 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
   bankrollEdit = quoteEdit("bankroll", this);
   bankrollEdit->setPlaceholderText("100");
   bankrollEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void ModelPage::buildOutput() {
   runButton = new QPushButton("模型计算", this);
   runButton->setObjectName("runButton");
   runButton->setAutoDefault(false);
@@ -82,7 +97,9 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
   output->setFont(fixedFont());
   // A block's rows are columns: a long one scrolls rather than wraps.
   output->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
 
+QGridLayout* ModelPage::inputGrid() {
   // Three rows of two-column pairs; the button stands at the right of all
   // three, so that the output keeps as much height as the first size allows.
   auto* grid = new QGridLayout;
@@ -112,14 +129,7 @@ ModelPage::ModelPage(MainInputs mainInputs, QWidget* parent)
   grid->addWidget(bankrollEdit, 4, 5);
   grid->addWidget(runButton, 0, 6, 5, 1);
   runButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(4);
-  layout->addLayout(grid);
-  layout->addWidget(output, 1);
-
-  connect(runButton, &QPushButton::clicked, this, &ModelPage::runModel);
+  return grid;
 }
 
 void ModelPage::buildChoices() {

@@ -11,6 +11,7 @@
 #include "ui/modelchoices.h"
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,6 +54,10 @@ class ModelPage : public QWidget {
 
  private:
   void buildChoices();
+  void buildQuotes();
+  void buildOutput();
+  // The inputs and the button, laid out in rows of caption and control.
+  QGridLayout* inputGrid();
   QWidget* offerField(std::initializer_list<QWidget*> parts);
   void showError(const QString& text, bool engineMessage);
   void showRefusal(const OptionError& error);

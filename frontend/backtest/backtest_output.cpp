@@ -30,6 +30,35 @@ std::string ExactValue(const Figure& figure, const std::optional<double>& value)
   return figure.count ? fmt::format("{}", static_cast<long long>(*value)) : fmt::format("{}", *value);
 }
 
+void WriteFigureValue(ValueWriter& out, const Figure& figure, const std::optional<double>& value) {
+  if (!value) return out.null();
+  if (!std::isfinite(*value)) return out.text(OverflowText);
+  if (figure.count) return out.whole(static_cast<long long>(*value));
+  out.number(*value);
+}
+
+// A group's figures in the object the caller holds open. Each figure stays
+// in the objects its path shares with the figure before it, and opens the
+// rest of its own.
+void WriteGroupFigures(ValueWriter& out, const std::vector<Figure>& figures, const GroupTally& group) {
+  const std::vector<std::string>* previous = nullptr;
+  std::size_t open = 0;  // objects open below the group's: the previous path but its last name
+  for (const Figure& figure : figures) {
+    const std::vector<std::string>& path = figure.path;
+    std::size_t shared = 0;
+    while (shared < open && shared + 1 < path.size() && path[shared] == (*previous)[shared]) ++shared;
+    for (; open > shared; --open) out.end();
+    for (; open + 1 < path.size(); ++open) {
+      out.key(path[open]);
+      out.beginObject();
+    }
+    out.key(path.back());
+    WriteFigureValue(out, figure, figure.value(group));
+    previous = &path;
+  }
+  for (; open > 0; --open) out.end();
+}
+
 std::vector<std::string> FigureRow(std::vector<std::string> cells, const std::vector<Figure>& figures,
                                    const GroupTally& group, ValueText text) {
   for (const Figure& figure : figures) cells.push_back(text(figure, figure.value(group)));
@@ -154,9 +183,29 @@ FigureTable ReadableTable(const BacktestTally& tally) {
   return table;
 }
 
+void WriteBacktest(ValueWriter& out, const BacktestTally& tally) {
+  const std::vector<Figure> figures = BacktestFigures(tally);
+  const auto json = out.object();
+  {
+    const auto all = out.object("all");
+    WriteGroupFigures(out, figures, tally.all());
+  }
+  const auto groups = out.array("groups");
+  for (const auto& [key, group] : tally.groups()) {
+    const auto entry = out.object();
+    if (!key.empty()) {
+      const auto keys = out.object("key");
+      for (std::size_t i = 0; i < key.size(); ++i) out.field(tally.groupColumns()[i], key[i]);
+    }
+    WriteGroupFigures(out, figures, group);
+  }
+}
+
 void WriteFigures(const BacktestTally& tally, OutputFormat format, std::ostream& out) {
   switch (format) {
-    case OutputFormat::Json: out << BacktestJson(tally).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'; return;
+    case OutputFormat::Json:
+      out << JsonText([&](ValueWriter& json) { WriteBacktest(json, tally); }, JsonLayout::Indented) << '\n';
+      return;
     case OutputFormat::Csv: WriteCsv(tally, out); return;
     default: WriteText(tally, out); return;
   }

@@ -5,11 +5,19 @@
 #include <vector>
 
 #include "backtest/backtest_tally.h"
+#include "frontend/common/value_writer.h"
 #include "frontend/match/match_options.h"
 #include "report/figure_table.h"
 
+// The figures of a backtest as one object, each figure at its path
+// (backtest_figures.h), a group's key by its column names:
+//   {"all": {figures}, "groups": [{"key": {column: value, ...}, figures}, ...]}
+// A figure with no value is null, an overflowed one OverflowText, a count
+// a whole number.
+void WriteBacktest(ValueWriter& out, const BacktestTally& tally);
+
 // The figures of a backtest as rara-cli prints them.
-//   json: {"all": {...}, "groups": [...]}, the shape BacktestJson gives.
+//   json: WriteBacktest's object.
 //   text: an aligned table, one line per group and a last line "all"; a
 //         key quoted or escaped where it could pass for another row or
 //         move the cursor. A table wider than 160 characters (any with

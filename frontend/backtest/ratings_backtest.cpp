@@ -57,9 +57,11 @@ std::pair<MatchEvaluation, MatchEvaluation> CheckBoth(const WalkRow& row, const 
   return {std::move(ratings), std::move(marketCheck)};
 }
 
-void AddTable(nlohmann::ordered_json& json, const BacktestTally& ratings, const BacktestTally& market) {
-  json["ratings"] = BacktestJson(ratings);
-  json["market"] = BacktestJson(market);
+void WriteTable(ValueWriter& out, const BacktestTally& ratings, const BacktestTally& market) {
+  out.key("ratings");
+  WriteBacktest(out, ratings);
+  out.key("market");
+  WriteBacktest(out, market);
 }
 
 struct Section {
@@ -202,21 +204,28 @@ WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOpti
   return tallies;
 }
 
-nlohmann::ordered_json WalkJson(const WalkTallies& tallies, const BacktestOptions& options) {
-  nlohmann::ordered_json json;
-  json["model"] = "ratings";
-  json["xi"] = options.walk->xi;
-  json["first_weeks"] = {{"matches", FirstWeeksMatches}, {"days", FirstWeeksDays}};
-  AddTable(json, tallies.ratings, tallies.market);
-  AddTable(json["settled"], tallies.settledRatings, tallies.settledMarket);
-  AddTable(json["newcomers"], tallies.newcomerRatings, tallies.newcomerMarket);
-  return json;
+void WriteWalk(ValueWriter& out, const WalkTallies& tallies, const BacktestOptions& options) {
+  const auto json = out.object();
+  out.field("model", "ratings");
+  out.field("xi", options.walk->xi);
+  {
+    const auto firstWeeks = out.object("first_weeks");
+    out.field("matches", FirstWeeksMatches);
+    out.field("days", FirstWeeksDays);
+  }
+  WriteTable(out, tallies.ratings, tallies.market);
+  {
+    const auto settled = out.object("settled");
+    WriteTable(out, tallies.settledRatings, tallies.settledMarket);
+  }
+  const auto newcomers = out.object("newcomers");
+  WriteTable(out, tallies.newcomerRatings, tallies.newcomerMarket);
 }
 
 void WriteWalkFigures(const WalkTallies& tallies, const BacktestOptions& options, std::ostream& out) {
   switch (options.format) {
     case OutputFormat::Json:
-      out << WalkJson(tallies, options).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      out << JsonText([&](ValueWriter& json) { WriteWalk(json, tallies, options); }, JsonLayout::Indented) << '\n';
       return;
     case OutputFormat::Csv: WriteCsv(tallies, out); return;
     default: WriteText(tallies, options, out); return;

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "backtest/backtest_tally.h"
 #include "frontend/backtest/backtest_options.h"
 #include "frontend/backtest/backtest_rows.h"
 #include "frontend/common/option_table.h"
+#include "frontend/common/value_writer.h"
 #include "frontend/ratings/walk_forward.h"
 #include "frontend/ratings/walk_prices.h"
 
@@ -69,7 +68,7 @@ WalkTallies RunWalkBacktest(const std::vector<WalkRow>& rows, const BacktestOpti
 // {"model": "ratings", "xi", "first_weeks": {"matches", "days"},
 //  "ratings": {backtest figures}, "market": {...},
 //  "settled": {"ratings", "market"}, "newcomers": {"ratings", "market"}}
-nlohmann::ordered_json WalkJson(const WalkTallies& tallies, const BacktestOptions& options);
+void WriteWalk(ValueWriter& out, const WalkTallies& tallies, const BacktestOptions& options);
 
 // As rara-cli prints it: json as above; text one titled table per set of
 // matches and method; csv one table with the set and the method as its

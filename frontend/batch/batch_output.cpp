@@ -87,15 +87,26 @@ std::string CsvResultLine(const CsvRecord& record, std::size_t width, const Matc
   return CsvLine(line) + '\n';
 }
 
+void WriteRowSource(ValueWriter& out, const CsvRecord& header, const CsvRecord& record, long long rowNumber) {
+  out.field("row", rowNumber);
+  {
+    const auto columns = out.object("columns");
+    for (std::size_t i = 0; i < record.size() && i < header.size(); ++i) out.field(header[i], record[i]);
+  }
+  const CsvRecord beyond = CellsBeyondHeader(record, header.size());
+  if (beyond.empty()) return;
+  const auto extra = out.array("extra_cells");
+  for (const std::string& cell : beyond) out.value(cell);
+}
+
 std::string JsonResultLine(const CsvRecord& header, const CsvRecord& record, long long rowNumber,
                            const MatchRun& run, bool withFit) {
-  nlohmann::ordered_json json;
-  json["row"] = rowNumber;
-  nlohmann::ordered_json& columns = json["columns"] = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < record.size() && i < header.size(); ++i) columns[header[i]] = record[i];
-  if (CsvRecord beyond = CellsBeyondHeader(record, header.size()); !beyond.empty()) json["extra_cells"] = beyond;
-  nlohmann::ordered_json match = MatchJson(run, withFit);
-  for (auto& [key, value] : match.items()) json[key] = std::move(value);
-  // Input that is not UTF-8 must not stop the batch: such bytes become U+FFFD.
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  // Input that is not UTF-8 must not stop the batch: JsonText writes such
+  // bytes as U+FFFD.
+  const auto write = [&](ValueWriter& out) {
+    const auto line = out.object();
+    WriteRowSource(out, header, record, rowNumber);
+    WriteMatchFields(out, run, withFit);
+  };
+  return JsonText(write, JsonLayout::OneLine) + '\n';
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/common/csv_reader.h"
+#include "frontend/common/value_writer.h"
 #include "frontend/match/match_run.h"
 
 // The lines a batch writes, one per input row, each ending in "\n".
@@ -28,8 +29,13 @@ std::string CsvHeaderLine(const CsvRecord& header, const std::optional<MarketOpt
 // of a row longer than the header that have no name come last.
 std::string CsvResultLine(const CsvRecord& record, std::size_t width, const MatchRun& run);
 
-// One JSON Lines row: the data row's number (from 1), its fields by header
-// name, the cells beyond the header as "extra_cells" if there are any, then
-// the one-match object.
+// The keys a JSON Lines row opens with, written into an object the caller
+// holds open: "row", the data row's number (from 1), "columns", its fields
+// by header name, and "extra_cells", the cells beyond the header, if there
+// are any.
+void WriteRowSource(ValueWriter& out, const CsvRecord& header, const CsvRecord& record, long long rowNumber);
+
+// One JSON Lines row: the row's source as above, then the one-match
+// object's keys.
 std::string JsonResultLine(const CsvRecord& header, const CsvRecord& record, long long rowNumber,
                            const MatchRun& run, bool withFit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,11 +11,12 @@
 #include <nlohmann/json.hpp>
 
 // A tree of objects, arrays and plain values, written once in order: the
-// shape of one match's result that rara-cli's JSON and the Python module's
-// dicts are both made from, so the two cannot differ in a key or a type.
-// The Python module builds its objects straight from these calls; going
-// through a JSON value first cost ten times the run itself for a match with
-// every market.
+// shape of every result (a match, a batch line, a fixture, the ratings, a
+// backtest, the walk) that rara-cli's JSON and the Python module's dicts
+// are both made from, so the two cannot differ in a key or a type. The
+// Python module builds its objects straight from these calls; going through
+// a JSON value first cost ten times the run itself for a match with every
+// market.
 //
 // Each value is written after its key inside an object, or as the next
 // element inside an array. Whole numbers stay whole (JSON 3, Python int) and
@@ -91,7 +93,9 @@ class ValueWriter {
   }
 };
 
-// The tree as one JSON value, for rara-cli's JSON and JSON Lines.
+// The tree as one JSON value: what JsonText prints, and what a test reads.
+// A key written twice in one object keeps its first place and its last
+// value, as a Python dict does.
 class JsonWriter final : public ValueWriter {
  public:
   void beginObject() override { m_open.push_back(&place(nlohmann::ordered_json::object())); }
@@ -115,6 +119,13 @@ class JsonWriter final : public ValueWriter {
   std::string m_key;
 };
 
-// A JSON value written as it stands, for a result made as JSON first (the
-// backtest's figures): objects in their order, whole numbers as whole.
-void WriteJson(ValueWriter& out, const nlohmann::ordered_json& value);
+// How rara-cli lays out JSON: a whole result indented by two for a reader,
+// or one value on one line for JSON Lines.
+enum class JsonLayout { Indented, OneLine };
+
+// What `write` writes, as rara-cli prints it: without the final line break,
+// doubles in their shortest form that reads back the same (3.0 stays 3.0),
+// and bytes that are not UTF-8 as U+FFFD, so that a file's stray byte never
+// stops a run.
+//   {"a": [1, 0.5, NaN]}, OneLine -> {"a":[1,0.5,null]}
+std::string JsonText(const std::function<void(ValueWriter&)>& write, JsonLayout layout);

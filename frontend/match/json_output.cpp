@@ -3,8 +3,6 @@
 #include "frontend/match/market_json.h"
 #include "frontend/match/offer_output.h"
 
-using nlohmann::ordered_json;
-
 namespace {
 
 void WriteInput(ValueWriter& out, const ConversionRequest& request) {
@@ -115,8 +113,12 @@ void WriteLines(ValueWriter& out, std::string_view name, const std::vector<std::
 }  // namespace
 
 void WriteMatch(ValueWriter& out, const MatchRun& run, bool withFit) {
-  const ConversionReport& report = run.report;
   const auto match = out.object();
+  WriteMatchFields(out, run, withFit);
+}
+
+void WriteMatchFields(ValueWriter& out, const MatchRun& run, bool withFit) {
+  const ConversionReport& report = run.report;
   WriteInput(out, run.request);
   out.key("return_rate");
   if (report.margin) {
@@ -140,14 +142,4 @@ void WriteMatch(ValueWriter& out, const MatchRun& run, bool withFit) {
     WriteOffers(out, *run.offers);
   }
   out.field("error", run.error);
-}
-
-ordered_json MatchJson(const MatchRun& run, bool withFit) {
-  JsonWriter json;
-  WriteMatch(json, run, withFit);
-  return json.take();
-}
-
-std::string MatchJsonText(const MatchRun& run, bool withFit) {
-  return MatchJson(run, withFit).dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "frontend/match/match_run.h"
 #include "frontend/common/value_writer.h"
 
@@ -12,8 +10,6 @@
 // `withFit`, "fit" lists the scored grids level by level. The README's
 // table "The JSON of one match" lists every key.
 void WriteMatch(ValueWriter& out, const MatchRun& run, bool withFit);
-nlohmann::ordered_json MatchJson(const MatchRun& run, bool withFit);
-
-// MatchJson as rara-cli --format json prints it: indented by two, without
-// the final line break; bytes that are not UTF-8 become U+FFFD.
-std::string MatchJsonText(const MatchRun& run, bool withFit);
+// The same keys written into an object the caller holds open, after its own
+// (a batch line's row and cells).
+void WriteMatchFields(ValueWriter& out, const MatchRun& run, bool withFit);

@@ -80,9 +80,3 @@ void WriteMarkets(ValueWriter& out, const MatchMarkets& markets) {
     WriteMarket(out, *markets.prices, kind);
   }
 }
-
-nlohmann::ordered_json MarketsJson(const MatchMarkets& markets) {
-  JsonWriter json;
-  WriteMarkets(json, markets);
-  return json.take();
-}

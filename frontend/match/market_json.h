@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "frontend/match/market_options.h"
 #include "frontend/common/value_writer.h"
 
@@ -11,4 +9,3 @@
 // and a price a side cannot win is null. The README's "Markets" section
 // shows the shape.
 void WriteMarkets(ValueWriter& out, const MatchMarkets& markets);
-nlohmann::ordered_json MarketsJson(const MatchMarkets& markets);

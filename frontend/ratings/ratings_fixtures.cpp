@@ -1,9 +1,9 @@
 #include "frontend/ratings/ratings_fixtures.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/market/markets.h"
+#include "frontend/batch/batch_output.h"
 #include "frontend/batch/batch_rows.h"
 #include "frontend/batch/market_columns.h"
 #include "frontend/match/market_json.h"
@@ -91,17 +91,19 @@ std::string FixtureCsvLine(const CsvRecord& record, std::size_t width, const Pri
 
 std::string FixtureJsonLine(const CsvRecord& header, const CsvRecord& record, long long rowNumber,
                             const PricedFixture& fixture) {
-  nlohmann::ordered_json json;
-  json["row"] = rowNumber;
-  nlohmann::ordered_json& columns = json["columns"] = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < record.size() && i < header.size(); ++i) columns[header[i]] = record[i];
-  if (CsvRecord beyond = CellsBeyondHeader(record, header.size()); !beyond.empty()) json["extra_cells"] = beyond;
-  json["exp_home"] = fixture.price ? nlohmann::ordered_json(fixture.price->home) : nullptr;
-  json["exp_away"] = fixture.price ? nlohmann::ordered_json(fixture.price->away) : nullptr;
-  json["rho"] = fixture.price ? nlohmann::ordered_json(fixture.price->rho) : nullptr;
-  json["prior"] = fixture.price ? PriorFlag(*fixture.price) : "";
-  json["prior_basis"] = PriorBasis(fixture);
-  json["error"] = fixture.error ? nlohmann::ordered_json(*fixture.error) : nullptr;
-  if (fixture.markets) json["markets"] = MarketsJson(*fixture.markets);
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  const auto write = [&](ValueWriter& out) {
+    const auto line = out.object();
+    WriteRowSource(out, header, record, rowNumber);
+    const std::optional<FixturePrice>& price = fixture.price;
+    out.field("exp_home", price ? std::optional(price->home) : std::nullopt);
+    out.field("exp_away", price ? std::optional(price->away) : std::nullopt);
+    out.field("rho", price ? std::optional(price->rho) : std::nullopt);
+    out.field("prior", price ? PriorFlag(*price) : "");
+    out.field("prior_basis", PriorBasis(fixture));
+    out.field("error", fixture.error);
+    if (!fixture.markets) return;
+    out.key("markets");
+    WriteMarkets(out, *fixture.markets);
+  };
+  return JsonText(write, JsonLayout::OneLine) + '\n';
 }

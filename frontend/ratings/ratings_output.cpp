@@ -25,41 +25,58 @@ std::string ComponentOf(const RatingsGroup& group) {
 }
 
 // A group not fitted: its key, matches, teams and why.
-nlohmann::ordered_json NotFittedJson(const RatingsGroup& g, nlohmann::ordered_json json) {
-  json["not_fitted"] = g.notFitted;
-  nlohmann::ordered_json& teams = json["teams"] = nlohmann::ordered_json::array();
-  for (const TeamRating& t : g.teams) teams.push_back({{"team", t.name}, {"matches", t.matches}});
-  return json;
+void WriteNotFitted(ValueWriter& out, const RatingsGroup& g) {
+  out.field("not_fitted", g.notFitted);
+  const auto teams = out.array("teams");
+  for (const TeamRating& t : g.teams) {
+    const auto team = out.object();
+    out.field("team", t.name);
+    out.field("matches", t.matches);
+  }
 }
 
-nlohmann::ordered_json GroupJson(const RatingsGroup& g) {
-  nlohmann::ordered_json json;
-  json["key"] = nlohmann::ordered_json::object();
-  for (const auto& [name, value] : g.key) json["key"][name] = value;
-  json["matches"] = g.matches;
-  json["teams_count"] = g.teams.size();
-  if (!g.notFitted.empty()) return NotFittedJson(g, std::move(json));
-  json["log_likelihood"] = g.logLikelihood;
-  json["converged"] = g.converged;
-  json["iterations"] = g.iterations;
-  if (g.rhoAtBound) json["at_bound"] = {"rho"};
-  json["home_advantage"] = g.strengths.homeAdvantage;
-  json["rho"] = g.strengths.rho;
-  json["prior"] = {{"attack", g.prior.attack},
-                   {"defence", g.prior.defence},
-                   {"basis", PriorBasisName(g.prior.source)},
-                   {"sides", g.prior.sides}};
-  nlohmann::ordered_json& teams = json["teams"] = nlohmann::ordered_json::array();
+// The teams of a fitted group, each with its strengths and goals against
+// the group's average side.
+void WriteTeams(ValueWriter& out, const RatingsGroup& g) {
+  const auto teams = out.array("teams");
   for (std::size_t t = 0; t < g.teams.size(); ++t) {
     const ExpectedGoals goals = AgainstAverage(g, t);
-    teams.push_back({{"team", g.teams[t].name},
-                     {"attack", g.teams[t].attack},
-                     {"defence", g.teams[t].defence},
-                     {"matches", g.teams[t].matches},
-                     {"goals_for", goals.scored},
-                     {"goals_against", goals.conceded}});
+    const auto team = out.object();
+    out.field("team", g.teams[t].name);
+    out.field("attack", g.teams[t].attack);
+    out.field("defence", g.teams[t].defence);
+    out.field("matches", g.teams[t].matches);
+    out.field("goals_for", goals.scored);
+    out.field("goals_against", goals.conceded);
   }
-  return json;
+}
+
+void WriteGroup(ValueWriter& out, const RatingsGroup& g) {
+  const auto group = out.object();
+  {
+    const auto key = out.object("key");
+    for (const auto& [name, value] : g.key) out.field(name, value);
+  }
+  out.field("matches", g.matches);
+  out.field("teams_count", g.teams.size());
+  if (!g.notFitted.empty()) return WriteNotFitted(out, g);
+  out.field("log_likelihood", g.logLikelihood);
+  out.field("converged", g.converged);
+  out.field("iterations", g.iterations);
+  if (g.rhoAtBound) {
+    const auto atBound = out.array("at_bound");
+    out.value("rho");
+  }
+  out.field("home_advantage", g.strengths.homeAdvantage);
+  out.field("rho", g.strengths.rho);
+  {
+    const auto prior = out.object("prior");
+    out.field("attack", g.prior.attack);
+    out.field("defence", g.prior.defence);
+    out.field("basis", PriorBasisName(g.prior.source));
+    out.field("sides", g.prior.sides);
+  }
+  WriteTeams(out, g);
 }
 
 std::string KeyText(const RatingsGroup& g) {
@@ -134,24 +151,27 @@ std::string PriorBasisName(TeamPrior::Source source) {
   return source == TeamPrior::Source::LaterSides ? "later_sides" : "weakest_quarter";
 }
 
-nlohmann::ordered_json RatingsJson(const RatingsResult& fit) {
-  nlohmann::ordered_json json;
-  json["model"] = ModelName(fit.options.model);
-  json["until"] = DateOfDay(fit.until);
-  json["xi"] = fit.options.xi;
-  nlohmann::ordered_json& groups = json["groups"] = nlohmann::ordered_json::array();
-  for (const RatingsGroup& g : fit.groups) groups.push_back(GroupJson(g));
-  if (fit.setAside.empty()) return json;
-  nlohmann::ordered_json& aside = json["set_aside"] = nlohmann::ordered_json::array();
+void WriteSetAside(ValueWriter& out, const RatingsResult& fit) {
+  const auto aside = out.array("set_aside");
   for (const SetAsideSide& side : fit.setAside) {
-    nlohmann::ordered_json item;
-    if (!fit.options.byColumn.empty()) item[fit.options.byColumn] = side.byValue;
-    item["team"] = side.name;
-    item["matches"] = side.matches;
-    item["reason"] = SetAsideName(side.reason);
-    aside.push_back(std::move(item));
+    const auto item = out.object();
+    if (!fit.options.byColumn.empty()) out.field(fit.options.byColumn, side.byValue);
+    out.field("team", side.name);
+    out.field("matches", side.matches);
+    out.field("reason", SetAsideName(side.reason));
   }
-  return json;
+}
+
+void WriteRatings(ValueWriter& out, const RatingsResult& fit) {
+  const auto json = out.object();
+  out.field("model", ModelName(fit.options.model));
+  out.field("until", DateOfDay(fit.until));
+  out.field("xi", fit.options.xi);
+  {
+    const auto groups = out.array("groups");
+    for (const RatingsGroup& g : fit.groups) WriteGroup(out, g);
+  }
+  if (!fit.setAside.empty()) WriteSetAside(out, fit);
 }
 
 void WriteRatingsText(const RatingsResult& fit, std::ostream& out) {

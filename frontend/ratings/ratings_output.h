@@ -3,8 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "frontend/common/value_writer.h"
 #include "frontend/ratings/ratings_groups.h"
 
 // A fit as the front ends show it.
@@ -38,7 +37,7 @@ std::string SetAsideName(SetAsideSide::Reason reason);
 // "later_sides" or "weakest_quarter".
 std::string PriorBasisName(TeamPrior::Source source);
 
-nlohmann::ordered_json RatingsJson(const RatingsResult& fit);
+void WriteRatings(ValueWriter& out, const RatingsResult& fit);
 
 // A readable table per group: its key, matches, teams, log-likelihood and
 // whether it converged, the home advantage and ρ, then the teams strongest

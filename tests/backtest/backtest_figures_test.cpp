@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backtest/backtest_tally.h"
+#include "tests/backtest/backtest_json.h"
 #include "tests/backtest/hand_model.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "backtest/backtest_figures.h"
 #include "backtest/backtest_tally.h"
+#include "tests/backtest/backtest_json.h"
 #include "tests/backtest/hand_model.h"
 
 namespace {
