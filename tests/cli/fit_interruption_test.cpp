@@ -1,7 +1,7 @@
-// Ctrl+C during a long fit: the walk forward of backtest --model ratings,
-// or the fit of ratings, asks between the steps of its fits, so the signal
-// is heard within one step, not once the work is done, and nothing is
-// written.
+// Ctrl+C during the walk forward of backtest --model ratings, a long run of
+// fits: the walk asks between the steps of its fits, so the signal is heard
+// within one step, not once the work is done, and nothing is written. (The
+// fit of ratings asks the same way; ratings_fit_stop_test holds that.)
 
 #include <gtest/gtest.h>
 
@@ -53,20 +53,6 @@ std::string LongWalk() {
   return csv;
 }
 
-// One group of 400 sides of which one never scores: it has no finite
-// strength, so the fit takes every step it is allowed, each a few hundredths
-// of a second in an optimised build.
-std::string LongFit() {
-  std::string csv = "date,home_team,away_team,home_goals,away_goals\n";
-  for (int round = 0; round < 30; ++round) {
-    for (const auto& [home, away] : Round(400, round)) {
-      csv += fmt::format("{},T{},T{},{},{}\n", DateOf(round), home, away, home == 0 ? 0 : (home + round) % 4,
-                         away == 0 ? 0 : (away * 3 + round) % 3);
-    }
-  }
-  return csv;
-}
-
 void WaitUntilItCatches(const BackgroundCli& cli, int signal) {
   for (int wait = 0; wait < 500 && !cli.catches(signal); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -74,11 +60,10 @@ void WaitUntilItCatches(const BackgroundCli& cli, int signal) {
   ASSERT_TRUE(cli.catches(signal));
 }
 
-TEST(FitInterruption, CtrlCStopsTheWalkAndTheFitWithinASecondOrSo) {
+TEST(FitInterruption, CtrlCStopsTheWalkWithinASecondOrSo) {
   const Folder folder("rara_fit_signal");
-  const std::string walk = folder / "walk.csv", fit = folder / "fit.csv", out = folder / "out.txt";
+  const std::string walk = folder / "walk.csv", out = folder / "out.txt";
   WriteFile(walk, LongWalk());
-  WriteFile(fit, LongFit());
   const struct {
     std::string name;
     std::vector<std::string> args;
@@ -86,7 +71,6 @@ TEST(FitInterruption, CtrlCStopsTheWalkAndTheFitWithinASecondOrSo) {
   } cases[] = {
       {"the walk forward", {"backtest", walk, "--model", "ratings", "-o", out, "-j", "2"},
        "rara-cli: error: interrupted after reading 22800 rows; nothing written\n"},
-      {"a ratings fit", {"ratings", fit, "-o", out}, "rara-cli: error: interrupted; nothing written\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +87,7 @@ TEST(FitInterruption, CtrlCStopsTheWalkAndTheFitWithinASecondOrSo) {
     EXPECT_EQ(result.status, 130);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile(out), "earlier\n");
-    EXPECT_EQ(folder.names(), std::vector<std::string>({"fit.csv", "out.txt", "walk.csv"}));
+    EXPECT_EQ(folder.names(), std::vector<std::string>({"out.txt", "walk.csv"}));
   }
 }
 
