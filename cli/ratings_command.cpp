@@ -67,8 +67,8 @@ ExitStatus Convergence(const RatingsResult& fit) {
     fmt::print(std::cerr, "rara-cli: {} of {} groups not fitted; their sides are priced from the prior\n", notFitted,
                fit.groups.size());
   if (!fit.setAside.empty())
-    fmt::print(std::cerr, "rara-cli: {} sides set aside (never scored, never conceded or weighing 0); priced from the prior\n",
-               fit.setAside.size());
+    fmt::print(std::cerr, "rara-cli: {} set aside (never scored, never conceded or weighing 0); priced from the prior\n",
+               SidesText(static_cast<int>(fit.setAside.size())));
   if (fit.weightless > 0)
     fmt::print(std::cerr, "rara-cli: {} of {} matches weigh 0 (exp(-xi * days) underflows)\n", fit.weightless,
                fit.matches);

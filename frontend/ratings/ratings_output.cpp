@@ -86,9 +86,6 @@ std::string KeyText(const RatingsGroup& g) {
   return fmt::format("{}", fmt::join(parts, ", "));
 }
 
-// "1 side", "3 sides".
-std::string SidesText(int sides) { return fmt::format("{} side{}", sides, sides == 1 ? "" : "s"); }
-
 std::string PriorText(const TeamPrior& prior) {
   const std::string basis = prior.source == TeamPrior::Source::LaterSides
                                 ? fmt::format("the mean of the {} that joined lately", SidesText(prior.sides))
@@ -146,6 +143,8 @@ std::string SetAsideName(SetAsideSide::Reason reason) {
 }
 
 std::string ModelName(ScoreModel model) { return model == ScoreModel::Poisson ? "poisson" : "dixon-coles"; }
+
+std::string SidesText(int sides) { return fmt::format("{} side{}", sides, sides == 1 ? "" : "s"); }
 
 std::string PriorBasisName(TeamPrior::Source source) {
   return source == TeamPrior::Source::LaterSides ? "later_sides" : "weakest_quarter";

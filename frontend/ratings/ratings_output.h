@@ -37,6 +37,10 @@ std::string SetAsideName(SetAsideSide::Reason reason);
 // "later_sides" or "weakest_quarter".
 std::string PriorBasisName(TeamPrior::Source source);
 
+// A count of sides for people.
+//   1 -> "1 side"   3 -> "3 sides"
+std::string SidesText(int sides);
+
 void WriteRatings(ValueWriter& out, const RatingsResult& fit);
 
 // A readable table per group: its key, matches, teams, log-likelihood and
