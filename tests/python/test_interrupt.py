@@ -1,6 +1,6 @@
-"""Ctrl+C stops rara.convert_frame, rara.backtest (the walk forward of
-model="ratings" too) and rara.ratings with KeyboardInterrupt while their rows
-or their fits run with the GIL released."""
+"""Ctrl+C stops rara.convert_frame and rara.backtest (the walk forward of
+model="ratings" too) with KeyboardInterrupt while their rows or their fits
+run with the GIL released."""
 
 import signal
 import subprocess
@@ -40,17 +40,10 @@ def long_walk():
     return pandas.DataFrame(rows, columns=["date", "home_team", "away_team", "home_goals", "away_goals",
                                            "home", "draw", "away"])
 
-# 400 sides, one of which never scores: the fit takes every step it may.
-def long_fit():
-    rows = [(date(r), f"T{h}", f"T{a}", 0 if h == 0 else (h + r) % 4, 0 if a == 0 else (a * 3 + r) % 3)
-            for r in range(30) for h, a in circle(400, r)]
-    return pandas.DataFrame(rows, columns=["date", "home_team", "away_team", "home_goals", "away_goals"])
-
 calls = {
     "convert_frame": lambda: rara.convert_frame(frame, precision=7, jobs=2),
     "backtest": lambda: rara.backtest(frame, precision=7, jobs=2),
     "walk": (lambda walk: lambda: rara.backtest(walk, model="ratings", jobs=2))(long_walk()),
-    "ratings": (lambda fit: lambda: rara.ratings(fit))(long_fit()),
 }
 call = calls[sys.argv[1]]
 print("started", flush=True)
@@ -65,7 +58,10 @@ except KeyboardInterrupt:
 BOUND_SECONDS = 2.0
 
 
-@pytest.mark.parametrize("function", ["convert_frame", "backtest", "walk", "ratings"])
+# rara.ratings stops through the same RunStoppable as the walk; no fit of a
+# test's size runs long enough to interrupt now that a side that never
+# scores is set aside rather than fitted to its step limit.
+@pytest.mark.parametrize("function", ["convert_frame", "backtest", "walk"])
 def test_ctrl_c_raises_keyboard_interrupt_soon(function):
     child = subprocess.Popen([sys.executable, "-c", CHILD, function], stdout=subprocess.PIPE, text=True)
     try:
